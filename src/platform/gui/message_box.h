@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace aurvane {
+
+// The three message-box styles the program uses.
+enum class MessageStyle {
+    Plain = 0,                    // OK button, no icon
+    Exclamation = 48,             // OK button, exclamation icon
+    ConfirmExclamation = 49,      // OK and Cancel, exclamation icon
+};
+
+// The caption a box gets when it names none of its own.
+QString defaultMessageCaption();
+
+// Shows a modal message box and returns true when the author chose OK (Cancel or closing means no).
+bool showMessage(QWidget *parent, const QString &text, MessageStyle style, const QString &caption = {});
+
+} // namespace aurvane

@@ -1,0 +1,310 @@
+#include "platform/record_database.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+namespace aurvane {
+namespace {
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString sqliteMessage(sqlite3 *db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+}
+
+struct Statement {
+    sqlite3_stmt *handle = nullptr;
+    ~Statement() { sqlite3_finalize(handle); }
+};
+} // namespace
+
+RecordDatabase::~RecordDatabase()
+{
+    close();
+}
+
+void RecordDatabase::finalizeStatements()
+{
+    for (sqlite3_stmt **statement : {&m_readName, &m_readText, &m_write}) {
+        sqlite3_finalize(*statement);
+        *statement = nullptr;
+    }
+}
+
+void RecordDatabase::close()
+{
+    finalizeStatements();
+    if (m_db)
+        sqlite3_close(m_db);
+    m_db = nullptr;
+    m_rows.clear();
+    m_cursor = 0;
+}
+
+bool RecordDatabase::open(const QString &path, QString *error)
+{
+    close();
+    const auto fail = [&](const QString &reason) {
+        if (error)
+            *error = QStringLiteral("无法打开章节数据库“%1”：%2").arg(nativePath(path), reason);
+        close();
+        return false;
+    };
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(QStringLiteral("文件不存在。"));
+    if (!info.isFile())
+        return fail(QStringLiteral("这不是一个文件。"));
+    if (!info.isReadable())
+        return fail(QStringLiteral("文件无法读取。"));
+
+    // Read-write but never create: a missing file must stay missing.
+    if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return fail(QStringLiteral("文件无法打开（%1）。").arg(sqliteMessage(m_db)));
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, 2000);
+
+    // Check the file before anything could write to it (the journal mode is a write).
+    {
+        Statement check;
+        const int rc = sqlite3_prepare_v2(m_db, "SELECT recno, deleted, \"姓名\", \"学号\" FROM records LIMIT 0", -1,
+                                          &check.handle, nullptr);
+        if (rc != SQLITE_OK) {
+            const int primary = rc & 0xff;
+            if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+                return fail(QStringLiteral("文件已损坏或不是章节数据库。"));
+            return fail(QStringLiteral("文件中没有可用的章节表（%1）。").arg(sqliteMessage(m_db)));
+        }
+    }
+    if (sqlite3_db_readonly(m_db, "main") == 1 || !info.isWritable())
+        return fail(QStringLiteral("文件是只读的，无法保存章节。"));
+    {
+        Statement integrity;
+        sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &integrity.handle, nullptr);
+        if (!integrity.handle || sqlite3_step(integrity.handle) != SQLITE_ROW
+            || QByteArrayView(reinterpret_cast<const char *>(sqlite3_column_text(integrity.handle, 0))) != "ok")
+            return fail(QStringLiteral("文件已损坏。"));
+    }
+    if (!loadRows())
+        return fail(QStringLiteral("读取章节记录失败（%1）。").arg(m_lastError));
+
+    // WAL keeps every committed write across a killed process; NORMAL skips an fsync per commit.
+    Statement journal;
+    sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &journal.handle, nullptr);
+    if (!journal.handle || sqlite3_step(journal.handle) != SQLITE_ROW)
+        return fail(QStringLiteral("无法写入数据库日志（%1）。").arg(sqliteMessage(m_db)));
+    sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+
+    m_readName = prepare("SELECT \"姓名\" FROM records WHERE recno = ?1");
+    m_readText = prepare("SELECT \"学号\" FROM records WHERE recno = ?1");
+    m_write = prepare("UPDATE records SET \"学号\" = ?1, \"姓名\" = ?2 WHERE recno = ?3");
+    if (!m_readName || !m_readText || !m_write)
+        return fail(m_lastError);
+    goTop();
+    return true;
+}
+
+bool RecordDatabase::create(const QString &path, const QStringList &names, QString *error)
+{
+    if (QFileInfo::exists(path)) {
+        if (error)
+            *error = QStringLiteral("文件“%1”已经存在。").arg(nativePath(path));
+        return false;
+    }
+    sqlite3 *db = nullptr;
+    bool ok = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+              == SQLITE_OK;
+    ok = ok
+         && sqlite3_exec(db,
+                         "BEGIN;"
+                         "CREATE TABLE records ("
+                         " recno INTEGER PRIMARY KEY,"
+                         " deleted INTEGER NOT NULL DEFAULT 0,"
+                         " \"姓名\" TEXT NOT NULL DEFAULT '',"
+                         " \"学号\" BLOB NOT NULL DEFAULT x'');",
+                         nullptr, nullptr, nullptr)
+                == SQLITE_OK;
+    for (const QString &name : names) {
+        if (!ok)
+            break;
+        Statement insert;
+        ok = sqlite3_prepare_v2(db, "INSERT INTO records (\"姓名\") VALUES (?1)", -1, &insert.handle, nullptr)
+             == SQLITE_OK;
+        const QByteArray utf8 = name.toUtf8();
+        ok = ok && sqlite3_bind_text(insert.handle, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK
+             && sqlite3_step(insert.handle) == SQLITE_DONE;
+    }
+    ok = ok && sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok && error)
+        *error = QStringLiteral("无法创建章节数据库“%1”：%2").arg(nativePath(path), sqliteMessage(db));
+    sqlite3_close(db);
+    return ok;
+}
+
+sqlite3_stmt *RecordDatabase::prepare(const char *sql) const
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        m_lastError = sqliteMessage(m_db);
+        return nullptr;
+    }
+    return statement;
+}
+
+bool RecordDatabase::step(sqlite3_stmt *statement) const
+{
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        m_lastError = sqliteMessage(m_db);
+        sqlite3_reset(statement);
+        return false;
+    }
+    sqlite3_reset(statement);
+    return true;
+}
+
+bool RecordDatabase::loadRows()
+{
+    m_rows.clear();
+    Statement all;
+    if (sqlite3_prepare_v2(m_db, "SELECT recno, deleted FROM records ORDER BY recno", -1, &all.handle, nullptr)
+        != SQLITE_OK) {
+        m_lastError = sqliteMessage(m_db);
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(all.handle)) == SQLITE_ROW)
+        m_rows.push_back(Row{sqlite3_column_int64(all.handle, 0), sqlite3_column_int64(all.handle, 1) != 0});
+    if (rc != SQLITE_DONE) {
+        m_lastError = sqliteMessage(m_db);
+        return false;
+    }
+    return true;
+}
+
+const RecordDatabase::Row *RecordDatabase::current() const
+{
+    return m_cursor < m_rows.size() ? &m_rows[m_cursor] : nullptr;
+}
+
+void RecordDatabase::goTop()
+{
+    m_cursor = 0;
+}
+
+bool RecordDatabase::eof() const
+{
+    return m_cursor >= m_rows.size();
+}
+
+void RecordDatabase::skip(int count)
+{
+    const qint64 target = qint64(m_cursor) + count;
+    m_cursor = size_t(qBound<qint64>(0, target, qint64(m_rows.size())));
+}
+
+bool RecordDatabase::isDeleted() const
+{
+    const Row *row = current();
+    return row && row->deleted;
+}
+
+int RecordDatabase::recordNumber() const
+{
+    return current() ? int(m_cursor) + 1 : 0;
+}
+
+QString RecordDatabase::readName() const
+{
+    const Row *row = current();
+    if (!row || !m_readName)
+        return {};
+    sqlite3_bind_int64(m_readName, 1, row->recno);
+    QString name;
+    if (sqlite3_step(m_readName) == SQLITE_ROW) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_readName, 0));
+        name = QString::fromUtf8(text, sqlite3_column_bytes(m_readName, 0));
+    }
+    sqlite3_reset(m_readName);
+    return name;
+}
+
+QByteArray RecordDatabase::readText() const
+{
+    const Row *row = current();
+    if (!row || !m_readText)
+        return {};
+    sqlite3_bind_int64(m_readText, 1, row->recno);
+    QByteArray bytes;
+    if (sqlite3_step(m_readText) == SQLITE_ROW) {
+        const auto *blob = static_cast<const char *>(sqlite3_column_blob(m_readText, 0));
+        bytes = QByteArray(blob, sqlite3_column_bytes(m_readText, 0));
+    }
+    sqlite3_reset(m_readText);
+    return bytes;
+}
+
+void RecordDatabase::appendBlank()
+{
+    if (!m_db)
+        return;
+    if (sqlite3_exec(m_db, "INSERT INTO records DEFAULT VALUES", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        m_lastError = sqliteMessage(m_db);
+        return;
+    }
+    m_rows.push_back(Row{sqlite3_last_insert_rowid(m_db), false});
+    m_cursor = m_rows.size() - 1;
+}
+
+bool RecordDatabase::writeFields(const QByteArray &text, const QString &name)
+{
+    const Row *row = current();
+    if (!row || !m_write)
+        return false;
+    const QByteArray utf8 = name.toUtf8();
+    sqlite3_bind_blob64(m_write, 1, text.constData(), sqlite3_uint64(text.size()), SQLITE_STATIC);
+    sqlite3_bind_text64(m_write, 2, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_bind_int64(m_write, 3, row->recno);
+    const bool ok = step(m_write);
+    sqlite3_clear_bindings(m_write);
+    return ok;
+}
+
+void RecordDatabase::markDeleted()
+{
+    Row *row = m_cursor < m_rows.size() ? &m_rows[m_cursor] : nullptr;
+    if (!row || !m_db)
+        return;
+    sqlite3_stmt *mark = prepare("UPDATE records SET deleted = 1 WHERE recno = ?1");
+    if (!mark)
+        return;
+    sqlite3_bind_int64(mark, 1, row->recno);
+    if (step(mark))
+        row->deleted = true;
+    sqlite3_finalize(mark);
+}
+
+bool RecordDatabase::removeDeleted()
+{
+    if (!m_db)
+        return false;
+    if (sqlite3_exec(m_db, "DELETE FROM records WHERE deleted <> 0", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        m_lastError = sqliteMessage(m_db);
+        return false;
+    }
+    std::erase_if(m_rows, [](const Row &row) { return row.deleted; });
+    m_cursor = 0;
+    return true;
+}
+
+bool RecordDatabase::hasDeletedRecords() const
+{
+    return std::any_of(m_rows.begin(), m_rows.end(), [](const Row &row) { return row.deleted; });
+}
+
+} // namespace aurvane

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace aurvane {
+
+// A single-file record store with one cursor and deleted marks, kept in an SQLite file
+// (table `records`: recno, deleted, "姓名" TEXT, "学号" BLOB). Record numbers and deleted marks
+// live in memory, so walking the cursor costs no disk access; field values are read on demand.
+class RecordDatabase
+{
+public:
+    enum class Field { Name, Text }; // "姓名" (text) and "学号" (bytes)
+
+    RecordDatabase() = default;
+    ~RecordDatabase();
+    RecordDatabase(const RecordDatabase &) = delete;
+    RecordDatabase &operator=(const RecordDatabase &) = delete;
+
+    // Opens an existing database for reading and writing; never creates one. On failure `error`
+    // holds a Chinese sentence naming the path and nothing on disk has changed.
+    bool open(const QString &path, QString *error = nullptr);
+    bool isOpen() const { return m_db != nullptr; }
+    void close();
+
+    // Creates a new database file with the table and the given chapter names (empty texts).
+    // Fails when the file already exists.
+    static bool create(const QString &path, const QStringList &names, QString *error = nullptr);
+
+    void goTop();
+    bool eof() const;
+    void skip(int count = 1);
+    bool isDeleted() const;
+    int recordNumber() const; // 1-based position among all records; 0 past the last one
+
+    QString readName() const;
+    QByteArray readText() const;
+
+    void appendBlank();
+    bool writeFields(const QByteArray &text, const QString &name);
+    void markDeleted();
+    bool removeDeleted();
+
+    int recordCount() const { return int(m_rows.size()); }
+    bool hasDeletedRecords() const;
+    QString lastError() const { return m_lastError; }
+
+private:
+    struct Row {
+        qint64 recno;
+        bool deleted;
+    };
+    sqlite3_stmt *prepare(const char *sql) const;
+    bool step(sqlite3_stmt *statement) const;
+    const Row *current() const;
+    bool loadRows();
+    void finalizeStatements();
+
+    sqlite3 *m_db = nullptr;
+    std::vector<Row> m_rows;
+    size_t m_cursor = 0;
+    sqlite3_stmt *m_readName = nullptr;
+    sqlite3_stmt *m_readText = nullptr;
+    sqlite3_stmt *m_write = nullptr;
+    mutable QString m_lastError;
+};
+
+} // namespace aurvane

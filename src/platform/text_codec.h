@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace aurvane {
+
+// The one boundary between texts in the widgets (LF line breaks) and texts on disk
+// (GB18030 bytes, CR LF line breaks, no byte-order mark, no terminating zero).
+
+// Plain GB18030 conversion, line breaks untouched.
+QByteArray encodeAnsi(QStringView text);
+QString decodeAnsi(QByteArrayView bytes);
+
+// Widget text to disk bytes: every LF becomes CR LF.
+QByteArray toDiskText(QStringView widgetText);
+// Disk bytes to widget text: every CR LF becomes LF; bytes that are not GB18030 become U+FFFD.
+QString fromDiskText(QByteArrayView bytes);
+
+// True when the bytes decode as GB18030 without a replacement character.
+bool isValidAnsi(QByteArrayView bytes);
+
+} // namespace aurvane

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+namespace aurvane::test {
+
+// Answers the real modal message boxes the program opens and records what they said.
+// Each box is answered with the next queued answer (OK when the queue is empty).
+class MessageBoxWatcher : public QObject
+{
+    Q_OBJECT
+public:
+    struct Seen {
+        QString text;
+        QString caption;
+        int icon = 0;        // QMessageBox::Icon
+        int buttonCount = 0;
+        bool answeredOk = true;
+    };
+
+    MessageBoxWatcher();
+    void queueAnswer(bool ok) { m_answers.append(ok); }
+    const QList<Seen> &seen() const { return m_seen; }
+    QStringList texts() const;
+    void clear() { m_seen.clear(); }
+    // Waits until `count` boxes in all have been answered.
+    bool waitForBoxes(int count, int timeoutMs = 5000);
+
+private:
+    void poll();
+    QTimer m_timer;
+    QList<bool> m_answers;
+    QList<Seen> m_seen;
+};
+
+} // namespace aurvane::test

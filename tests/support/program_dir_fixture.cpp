@@ -1,0 +1,71 @@
+#include "program_dir_fixture.h"
+
+#include "platform/program_dir.h"
+#include "platform/record_database.h"
+#include "platform/text_codec.h"
+#include "storage/data_paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+namespace aurvane::test {
+
+ProgramDirFixture::ProgramDirFixture(const QString &subfolder)
+{
+    m_path = m_dir.path();
+    if (!subfolder.isEmpty()) {
+        m_path += u'/' + subfolder;
+        QDir().mkpath(m_path);
+    }
+    setProgramDirOverride(m_path);
+}
+
+ProgramDirFixture::~ProgramDirFixture()
+{
+    setProgramDirOverride({});
+}
+
+void ProgramDirFixture::createDatabase(const QList<QPair<QString, QString>> &chapters)
+{
+    QDir().mkpath(m_path + QStringLiteral("/小说数据"));
+    QStringList names;
+    for (const auto &chapter : chapters)
+        names.append(chapter.first);
+    QString error;
+    if (!RecordDatabase::create(paths::chapterDatabase(), names, &error))
+        QFAIL(qPrintable(error));
+    RecordDatabase db;
+    if (!db.open(paths::chapterDatabase(), &error))
+        QFAIL(qPrintable(error));
+    db.goTop();
+    for (const auto &chapter : chapters) {
+        db.writeFields(encodeAnsi(chapter.second), chapter.first);
+        db.skip(1);
+    }
+}
+
+void ProgramDirFixture::createFolders()
+{
+    paths::createFolderSet();
+}
+
+QByteArray ProgramDirFixture::read(const QString &relative) const
+{
+    QFile f(file(relative));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+void ProgramDirFixture::write(const QString &relative, const QByteArray &bytes) const
+{
+    const QString target = file(relative);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile f(target);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+} // namespace aurvane::test

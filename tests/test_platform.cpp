@@ -1,0 +1,211 @@
+// The platform layer: text codec, whole-file IO, program directory and the record database engine.
+#include "platform/file_io.h"
+#include "platform/program_dir.h"
+#include "platform/record_database.h"
+#include "platform/text_codec.h"
+#include "program_dir_fixture.h"
+#include "storage/data_paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <sqlite3.h>
+
+using namespace aurvane;
+
+class PlatformTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void codecRoundTrip_data();
+    void codecRoundTrip();
+    void codecGbkBytesForGbkText();
+    void invalidBytesDecodeWithoutLoss();
+    void atomicWriteReplacesWholeFile();
+    void atomicWriteReportsMissingFolder();
+    void readMissingFileGivesEmptyBytes();
+    void programPathsFollowOverride();
+    void recordCursorWalk();
+    void recordWriteReadAndCompaction();
+    void recordOpenFailures_data();
+    void recordOpenFailures();
+    void recordWritesSurviveReopen();
+};
+
+void PlatformTest::codecRoundTrip_data()
+{
+    QTest::addColumn<QString>("widgetText");
+    QTest::addColumn<QByteArray>("diskBytes");
+    QTest::newRow("empty") << QString() << QByteArray();
+    QTest::newRow("ascii lines") << QStringLiteral("ab\ncd\n") << QByteArray("ab\r\ncd\r\n");
+    QTest::newRow("chinese") << QStringLiteral("第一章\n　　开始") << QByteArray("\xb5\xda\xd2\xbb\xd5\xc2\r\n\xa1\xa1\xa1\xa1\xbf\xaa\xca\xbc");
+    QTest::newRow("emoji keeps four bytes") << QStringLiteral("a😀") << QByteArray("a\x94\x39\xfc\x36");
+}
+
+void PlatformTest::codecRoundTrip()
+{
+    QFETCH(QString, widgetText);
+    QFETCH(QByteArray, diskBytes);
+    QCOMPARE(toDiskText(widgetText), diskBytes);
+    QCOMPARE(fromDiskText(diskBytes), widgetText);
+}
+
+void PlatformTest::codecGbkBytesForGbkText()
+{
+    // "，" U+FF0C is A3 AC in GBK; "。" U+3002 is A1 A3.
+    QCOMPARE(encodeAnsi(u"，。"), QByteArray("\xa3\xac\xa1\xa3"));
+    QVERIFY(isValidAnsi(QByteArray("\xa3\xac")));
+    QVERIFY(!isValidAnsi(QByteArray("\xff\xff\x80")));
+}
+
+void PlatformTest::invalidBytesDecodeWithoutLoss()
+{
+    const QString text = fromDiskText(QByteArray("ok\xff\r\nnext"));
+    QVERIFY(text.startsWith(u"ok"));
+    QVERIFY(text.endsWith(u"\nnext"));
+}
+
+void PlatformTest::atomicWriteReplacesWholeFile()
+{
+    test::ProgramDirFixture dir;
+    const QString path = dir.file(QStringLiteral("a.txt"));
+    QVERIFY(writeFileAtomically(path, QByteArray(1000, 'x')).ok);
+    const WriteResult result = writeFileAtomically(path, "short");
+    QVERIFY(result.ok);
+    QVERIFY(result.error.isEmpty());
+    QCOMPARE(readWholeFile(path), QByteArray("short"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.txt")});
+}
+
+void PlatformTest::atomicWriteReportsMissingFolder()
+{
+    test::ProgramDirFixture dir;
+    const QString path = dir.file(QStringLiteral("没有/a.txt"));
+    const WriteResult result = writeFileAtomically(path, "x");
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.contains(QDir::toNativeSeparators(path)), qPrintable(result.error));
+    QVERIFY(result.error.startsWith(u"无法写入文件"));
+}
+
+void PlatformTest::readMissingFileGivesEmptyBytes()
+{
+    test::ProgramDirFixture dir;
+    QVERIFY(readWholeFile(dir.file(QStringLiteral("nothing"))).isEmpty());
+    QVERIFY(readWholeFile(dir.path()).isEmpty()); // a folder is not a readable file
+}
+
+void PlatformTest::programPathsFollowOverride()
+{
+    test::ProgramDirFixture dir(QStringLiteral("有 空格&'%"));
+    QCOMPARE(programDir(), dir.path());
+    QCOMPARE(paths::chapterDatabase(), dir.path() + QStringLiteral("/小说数据/data.edb"));
+    QCOMPARE(paths::autoSaveFile(), dir.path() + QStringLiteral("/自动保存/自动保存文件【勿删】.txt"));
+    paths::createFolderSet();
+    for (const QString &name : paths::createdFolderNames())
+        QVERIFY2(QFileInfo(dir.file(name)).isDir(), qPrintable(name));
+    QVERIFY(!QFileInfo::exists(dir.file(QStringLiteral("小说数据"))));
+}
+
+void PlatformTest::recordCursorWalk()
+{
+    test::ProgramDirFixture dir;
+    dir.createDatabase({{QStringLiteral("A"), QString()}, {QStringLiteral("B"), QString()}, {QStringLiteral("C"), QString()}});
+    RecordDatabase db;
+    QString error;
+    QVERIFY2(db.open(paths::chapterDatabase(), &error), qPrintable(error));
+    QStringList names;
+    QList<int> numbers;
+    for (db.goTop(); !db.eof(); db.skip(1)) {
+        names.append(db.readName());
+        numbers.append(db.recordNumber());
+    }
+    QCOMPARE(names, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+    QCOMPARE(numbers, (QList<int>{1, 2, 3}));
+    QCOMPARE(db.recordNumber(), 0);
+    db.skip(1); // past the last record stays there
+    QVERIFY(db.eof());
+}
+
+void PlatformTest::recordWriteReadAndCompaction()
+{
+    test::ProgramDirFixture dir;
+    dir.createDatabase({{QStringLiteral("A"), QString()}, {QStringLiteral("B"), QString()}});
+    RecordDatabase db;
+    QVERIFY(db.open(paths::chapterDatabase()));
+    db.appendBlank();
+    QCOMPARE(db.recordNumber(), 3);
+    QCOMPARE(db.readName(), QString());
+    QVERIFY(db.writeFields(QByteArray("\xb5\xda\0x", 4), QStringLiteral("  新章")));
+    QCOMPARE(db.readText(), QByteArray("\xb5\xda\0x", 4));
+    QCOMPARE(db.readName(), QStringLiteral("  新章"));
+
+    db.goTop();
+    db.markDeleted();
+    QVERIFY(db.isDeleted());
+    QVERIFY(db.hasDeletedRecords());
+    db.skip(1);
+    QVERIFY(!db.isDeleted());
+    QCOMPARE(db.recordCount(), 3); // marked records stay visited until compaction
+    QVERIFY(db.removeDeleted());
+    QCOMPARE(db.recordCount(), 2);
+    db.goTop();
+    QCOMPARE(db.readName(), QStringLiteral("B"));
+    QCOMPARE(db.recordNumber(), 1);
+}
+
+void PlatformTest::recordOpenFailures_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("missing") << QByteArray("<missing>") << QStringLiteral("不存在");
+    QTest::newRow("zero bytes") << QByteArray() << QStringLiteral("章节表");
+    QTest::newRow("text file") << QByteArray("第一章\r\n").repeated(300) << QStringLiteral("损坏");
+    QTest::newRow("no records table") << QByteArray("<other table>") << QStringLiteral("章节表");
+}
+
+void PlatformTest::recordOpenFailures()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, expected);
+    test::ProgramDirFixture dir;
+    const QString path = paths::chapterDatabase();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (content == "<other table>") {
+        sqlite3 *raw = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+        sqlite3_exec(raw, "CREATE TABLE other (x)", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    } else if (content != "<missing>") {
+        dir.write(QStringLiteral("小说数据/data.edb"), content);
+    }
+    const QByteArray before = readWholeFile(path);
+    const QStringList filesBefore = QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files);
+
+    RecordDatabase db;
+    QString error;
+    QVERIFY(!db.open(path, &error));
+    QVERIFY2(error.contains(expected), qPrintable(error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+    QVERIFY(!db.isOpen());
+    QCOMPARE(readWholeFile(path), before);
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), filesBefore);
+}
+
+void PlatformTest::recordWritesSurviveReopen()
+{
+    test::ProgramDirFixture dir;
+    dir.createDatabase({{QStringLiteral("A"), QString()}});
+    {
+        RecordDatabase db;
+        QVERIFY(db.open(paths::chapterDatabase()));
+        QVERIFY(db.writeFields(encodeAnsi(u"正文"), QStringLiteral("甲")));
+    }
+    RecordDatabase again;
+    QVERIFY(again.open(paths::chapterDatabase()));
+    QCOMPARE(decodeAnsi(again.readText()), QStringLiteral("正文"));
+    QCOMPARE(again.readName(), QStringLiteral("甲"));
+}
+
+QTEST_MAIN(PlatformTest)
+#include "test_platform.moc"

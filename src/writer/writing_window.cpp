@@ -118,6 +118,7 @@ void WritingWindow::buildControls()
 
     m_name->installEventFilter(this);
     m_content->installEventFilter(this);
+    m_content->setFocus(); // the author starts typing into the chapter at once
     m_updateTimer->start();
 }
 

@@ -1,12 +1,46 @@
 #!/usr/bin/env bash
-# Runs every benchmark executable and gathers their rows into one table.
+# Runs every benchmark executable of a build folder and prints one table of their rows, in a fixed
+# order; a metric no benchmark reported shows as n/a and counts as over its target.
+# Usage: run-bench.sh BUILD_DIR OUTPUT.tsv
 set -euo pipefail
-build_dir=$1
+build_dir=$(cd "$1" && pwd)
 out=$2
 mkdir -p "$(dirname "$out")"
+out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
+
+metrics=(
+  "keystroke_10k_ratio ratio 1.15" "keystroke_100k_ratio ratio 1.15" "keystroke_1m_ratio ratio 1.15"
+  "enter_1m_ratio ratio 1.5" "count_1m_ratio ratio 3" "stats_1m_ms ms 30" "fill_10k_ms ms 150"
+  "lookup_10k_us us 200" "select_100k_ratio ratio 1.2" "update_changed_1m_ms ms 25" "update_idle_us us 20"
+  "idle_cpu_pct % 1" "idle_bytes_written bytes 0" "autosave_1m_ms ms 20" "backup_3000_ms ms 2000"
+  "startup_ms ms 600" "rss_startup_mb MB 150"
+)
+
+rows=$(mktemp)
+trap 'rm -f "$rows"' EXIT
+export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 QTWEBENGINE_DISABLE_SANDBOX=1
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/aurvane-bench-runtime}
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export AURVANE_BENCH_OUT=$rows
+
 shopt -s nullglob
-benches=("$build_dir"/bench/bench_*)
-if [ ${#benches[@]} -eq 0 ]; then
-  echo "no benchmarks yet"
-  exit 0
-fi
+for bench in "$build_dir"/bench/bench_*; do
+  [ -x "$bench" ] && [ -f "$bench" ] || continue
+  echo "== $(basename "$bench")" >&2
+  "$bench" >/dev/null || echo "  # $(basename "$bench") failed with status $?" >&2
+done
+
+{
+  printf 'metric\tvalue\tunit\ttarget\tverdict\n'
+  for entry in "${metrics[@]}"; do
+    read -r name unit target <<<"$entry"
+    row=$(awk -F'\t' -v m="$name" '$1 == m { line = $0 } END { print line }' "$rows")
+    if [ -n "$row" ]; then
+      printf '%s\n' "$row"
+    else
+      printf '%s\tn/a\t%s\t%s\tover\n' "$name" "$unit" "$target"
+    fi
+  done
+} >"$out"
+column -t -s $'\t' "$out"
+echo "written to $out"

@@ -1,9 +1,12 @@
 #include "shell/application.h"
 
+#include "platform/file_io.h"
 #include "platform/gui/font_fallback.h"
 #include "shell/startup_sequence.h"
 
 #include <QApplication>
+
+#include <chrono>
 
 #include <unistd.h>
 
@@ -27,6 +30,14 @@ int runApplication(int argc, char **argv)
         QCoreApplication::exit(1);
     });
     QObject::connect(&startup, &StartupSequence::finished, &app, [] { QCoreApplication::exit(0); });
+    // Benchmarks learn when the writing window is up: the monotonic clock in nanoseconds, only on request.
+    if (const QString readyPath = qEnvironmentVariable("AURVANE_REPORT_READY"); !readyPath.isEmpty()) {
+        QObject::connect(&startup, &StartupSequence::writingWindowReady, &app, [readyPath] {
+            const auto now = std::chrono::steady_clock::now().time_since_epoch();
+            const qint64 ns = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+            writeFileAtomically(readyPath, QByteArray::number(ns));
+        });
+    }
     startup.start();
     const int loopCode = app.exec();
     return exitCode != 0 ? exitCode : loopCode;

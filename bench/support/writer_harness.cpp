@@ -1,0 +1,91 @@
+#include "writer_harness.h"
+
+#include "storage/chapter_book.h"
+#include "timing.h"
+#include "writer/writing_window.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+namespace aurvane::bench {
+
+void activate(QWidget *window, QWidget *focus)
+{
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    focus->setFocus(Qt::OtherFocusReason);
+    drainEvents();
+}
+
+WriterHarness::WriterHarness(const QList<ChapterRecord> &chapters)
+    : m_book(std::make_unique<ChapterBook>())
+{
+    QString error;
+    if (!createChapterDatabase(m_dir.path(), chapters)
+        || !m_book->open(m_dir.file(QStringLiteral("小说数据/data.edb")), &error)) {
+        qWarning("staging the chapter database failed: %s", qPrintable(error));
+        return;
+    }
+    m_window = new WritingWindow(m_book.get());
+    if (!m_window->loadChapters()) {
+        delete m_window;
+        return;
+    }
+    m_window->showMaximized();
+    focusContent();
+}
+
+WriterHarness::~WriterHarness()
+{
+    delete m_window.data();
+}
+
+QPlainTextEdit *WriterHarness::content() const
+{
+    return m_window->findChild<QPlainTextEdit *>(QStringLiteral("内容"));
+}
+
+QListWidget *WriterHarness::list() const
+{
+    return m_window->findChild<QListWidget *>(QStringLiteral("列表框"));
+}
+
+void WriterHarness::select(int row)
+{
+    list()->setCurrentRow(row);
+    drainEvents();
+}
+
+void WriterHarness::focusContent()
+{
+    activate(m_window, content());
+}
+
+BareBox::BareBox(const QPlainTextEdit *like)
+    : m_window(new QWidget)
+    , m_edit(new QPlainTextEdit(m_window))
+{
+    m_edit->setFont(like->font());
+    m_edit->setPalette(like->palette());
+    m_edit->setVerticalScrollBarPolicy(like->verticalScrollBarPolicy());
+    m_edit->setGeometry(QRect(QPoint(0, 0), like->size()));
+    m_window->resize(like->size());
+    m_window->show();
+    drainEvents();
+}
+
+BareBox::~BareBox()
+{
+    delete m_window;
+}
+
+void BareBox::focusEnd()
+{
+    activate(m_window, m_edit);
+    m_edit->moveCursor(QTextCursor::End);
+    drainEvents();
+}
+
+} // namespace aurvane::bench

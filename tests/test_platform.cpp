@@ -32,6 +32,7 @@ private Q_SLOTS:
     void recordWriteReadAndCompaction();
     void recordOpenFailures_data();
     void recordOpenFailures();
+    void recordCheckpointFoldsLogIntoFile();
     void recordWritesSurviveReopen();
 };
 
@@ -206,6 +207,28 @@ void PlatformTest::recordOpenFailures()
     QVERIFY(!db.isOpen());
     QCOMPARE(readWholeFile(path), before);
     QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), filesBefore);
+}
+
+void PlatformTest::recordCheckpointFoldsLogIntoFile()
+{
+    // While the database is open its writes sit in the log beside it; after a checkpoint the file
+    // alone holds them.
+    test::ProgramDirFixture dir;
+    dir.createDatabase({{QStringLiteral("A"), QString()}});
+    RecordDatabase db;
+    QVERIFY(db.open(paths::chapterDatabase()));
+    QVERIFY(db.writeFields(encodeAnsi(u"正文"), QStringLiteral("甲")));
+    const auto fileAloneText = [&] {
+        const QString copy = dir.file(QStringLiteral("copy.edb"));
+        QFile::remove(copy);
+        QFile::copy(paths::chapterDatabase(), copy);
+        RecordDatabase alone;
+        return alone.open(copy) ? decodeAnsi(alone.readText()) : QStringLiteral("(unreadable)");
+    };
+    QCOMPARE(fileAloneText(), QString());
+    QVERIFY(db.checkpoint());
+    QCOMPARE(fileAloneText(), QStringLiteral("正文"));
+    QVERIFY(db.checkpoint()); // nothing pending: a no-op
 }
 
 void PlatformTest::recordWritesSurviveReopen()

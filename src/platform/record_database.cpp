@@ -30,7 +30,7 @@ RecordDatabase::~RecordDatabase()
 
 void RecordDatabase::finalizeStatements()
 {
-    for (sqlite3_stmt **statement : {&m_readName, &m_readText, &m_write}) {
+    for (sqlite3_stmt **statement : {&m_readName, &m_readText, &m_write, &m_mark}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -44,6 +44,7 @@ void RecordDatabase::close()
     m_db = nullptr;
     m_rows.clear();
     m_cursor = 0;
+    m_logPending = false;
 }
 
 bool RecordDatabase::open(const QString &path, QString *error)
@@ -99,11 +100,22 @@ bool RecordDatabase::open(const QString &path, QString *error)
     if (!journal.handle || sqlite3_step(journal.handle) != SQLITE_ROW)
         return fail(QStringLiteral("无法写入数据库日志（%1）。").arg(sqliteMessage(m_db)));
     sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // The text of a million-character chapter fills about 500 pages; with the default 2 MB cache every
+    // update of it spills to the log mid-transaction. The cache only grows as far as it is used.
+    sqlite3_exec(m_db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
+    // Reads through a memory map instead of a copy per page: a chapter's row fills a page of its own,
+    // so listing the names of ten thousand chapters touches ten thousand pages.
+    sqlite3_exec(m_db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
+    // Checkpoints run when the author pauses (checkpoint()); the automatic one only bounds the log
+    // during long unbroken typing, instead of running on every other update of a long chapter.
+    sqlite3_exec(m_db, "PRAGMA wal_autocheckpoint=8192", nullptr, nullptr, nullptr);
+    sqlite3_exec(m_db, "PRAGMA journal_size_limit=16777216", nullptr, nullptr, nullptr);
 
     m_readName = prepare("SELECT \"姓名\" FROM records WHERE recno = ?1");
     m_readText = prepare("SELECT \"学号\" FROM records WHERE recno = ?1");
     m_write = prepare("UPDATE records SET \"学号\" = ?1, \"姓名\" = ?2 WHERE recno = ?3");
-    if (!m_readName || !m_readText || !m_write)
+    m_mark = prepare("UPDATE records SET deleted = 1 WHERE recno = ?1");
+    if (!m_readName || !m_readText || !m_write || !m_mark)
         return fail(m_lastError);
     goTop();
     return true;
@@ -234,6 +246,30 @@ QString RecordDatabase::readName() const
     return name;
 }
 
+QStringList RecordDatabase::readAllNames() const
+{
+    QStringList names;
+    if (!m_db)
+        return names;
+    names.reserve(qsizetype(m_rows.size()));
+    // One pass in record order instead of a lookup per record: the chapter list of a long novel.
+    Statement all;
+    if (sqlite3_prepare_v2(m_db, "SELECT \"姓名\" FROM records ORDER BY recno", -1, &all.handle, nullptr) != SQLITE_OK) {
+        m_lastError = sqliteMessage(m_db);
+        return {};
+    }
+    int rc;
+    while ((rc = sqlite3_step(all.handle)) == SQLITE_ROW) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(all.handle, 0));
+        names.append(QString::fromUtf8(text, sqlite3_column_bytes(all.handle, 0)));
+    }
+    if (rc != SQLITE_DONE) {
+        m_lastError = sqliteMessage(m_db);
+        return {};
+    }
+    return names;
+}
+
 QByteArray RecordDatabase::readText() const
 {
     const Row *row = current();
@@ -259,6 +295,7 @@ void RecordDatabase::appendBlank()
     }
     m_rows.push_back(Row{sqlite3_last_insert_rowid(m_db), false});
     m_cursor = m_rows.size() - 1;
+    m_logPending = true;
 }
 
 bool RecordDatabase::writeFields(const QByteArray &text, const QString &name)
@@ -272,21 +309,20 @@ bool RecordDatabase::writeFields(const QByteArray &text, const QString &name)
     sqlite3_bind_int64(m_write, 3, row->recno);
     const bool ok = step(m_write);
     sqlite3_clear_bindings(m_write);
+    m_logPending = m_logPending || ok;
     return ok;
 }
 
 void RecordDatabase::markDeleted()
 {
     Row *row = m_cursor < m_rows.size() ? &m_rows[m_cursor] : nullptr;
-    if (!row || !m_db)
+    if (!row || !m_mark)
         return;
-    sqlite3_stmt *mark = prepare("UPDATE records SET deleted = 1 WHERE recno = ?1");
-    if (!mark)
-        return;
-    sqlite3_bind_int64(mark, 1, row->recno);
-    if (step(mark))
+    sqlite3_bind_int64(m_mark, 1, row->recno);
+    if (step(m_mark)) {
         row->deleted = true;
-    sqlite3_finalize(mark);
+        m_logPending = true;
+    }
 }
 
 bool RecordDatabase::removeDeleted()
@@ -299,6 +335,23 @@ bool RecordDatabase::removeDeleted()
     }
     std::erase_if(m_rows, [](const Row &row) { return row.deleted; });
     m_cursor = 0;
+    m_logPending = true;
+    return true;
+}
+
+bool RecordDatabase::checkpoint()
+{
+    if (!m_db || !m_logPending)
+        return true;
+    int logPages = 0;
+    int copiedPages = 0;
+    // Passive: never waits for a reader, never blocks a writer; what it cannot copy stays for next time.
+    const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copiedPages);
+    if (rc != SQLITE_OK) {
+        m_lastError = sqliteMessage(m_db);
+        return false;
+    }
+    m_logPending = copiedPages < logPages;
     return true;
 }
 

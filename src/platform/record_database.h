@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -41,11 +42,17 @@ public:
 
     QString readName() const;
     QByteArray readText() const;
+    // The names of all records in record order, deleted ones included; empty when reading failed.
+    QStringList readAllNames() const;
 
     void appendBlank();
     bool writeFields(const QByteArray &text, const QString &name);
     void markDeleted();
     bool removeDeleted();
+
+    // Copies the writes gathered in the write-ahead log into the database file. Callers run it when
+    // nothing is being typed; it does nothing when there has been no write since the last one.
+    bool checkpoint();
 
     int recordCount() const { return int(m_rows.size()); }
     bool hasDeletedRecords() const;
@@ -68,6 +75,8 @@ private:
     sqlite3_stmt *m_readName = nullptr;
     sqlite3_stmt *m_readText = nullptr;
     sqlite3_stmt *m_write = nullptr;
+    sqlite3_stmt *m_mark = nullptr;
+    bool m_logPending = false; // written since the last checkpoint
     mutable QString m_lastError;
 };
 

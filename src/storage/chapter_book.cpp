@@ -28,8 +28,14 @@ bool ChapterBook::open(const QString &path, QString *error)
 
 QStringList ChapterBook::names()
 {
-    QStringList result;
-    result.reserve(m_db.recordCount());
+    QStringList result = m_db.readAllNames();
+    // The walk leaves the cursor past the last record, as a record-by-record fill would.
+    m_db.goTop();
+    m_db.skip(m_db.recordCount());
+    if (result.size() == m_db.recordCount())
+        return result;
+    // The file changed under us or could not be read in one pass: read record by record.
+    result.clear();
     for (m_db.goTop(); !m_db.eof(); m_db.skip(1))
         result.append(m_db.readName());
     return result;

@@ -35,6 +35,9 @@ public:
     // Removes the records marked deleted.
     bool compact();
 
+    // Moves the writes made so far from the database's log into its file: for quiet moments.
+    bool checkpoint() { return m_db.checkpoint(); }
+
     int recordCount() const { return m_db.recordCount(); }
 
 private:

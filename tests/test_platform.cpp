@@ -24,6 +24,7 @@ private Q_SLOTS:
     void codecGbkBytesForGbkText();
     void invalidBytesDecodeWithoutLoss();
     void encoderAgreesWithSystemConverter();
+    void decoderAgreesWithSystemConverter();
     void atomicWriteReplacesWholeFile();
     void atomicWriteReportsMissingFolder();
     void readMissingFileGivesEmptyBytes();
@@ -81,6 +82,36 @@ void PlatformTest::encoderAgreesWithSystemConverter()
     QStringEncoder system("GB18030");
     QCOMPARE(encodeAnsi(all), system.encode(all));
     QCOMPARE(decodeAnsi(encodeAnsi(all)), all);
+}
+
+void PlatformTest::decoderAgreesWithSystemConverter()
+{
+    // Every two-byte form alone (valid or not), then all of them in one text with CR LF between
+    // them, then texts with four-byte forms and broken bytes, against the system's converter.
+    QStringDecoder system("GB18030");
+    int mismatches = 0;
+    QByteArray all;
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        for (int trail = 0x30; trail <= 0xFF; ++trail) {
+            const QByteArray pair{char(lead), char(trail)};
+            const QString expected = system.decode(pair);
+            system.resetState();
+            if (decodeAnsi(pair) != expected)
+                ++mismatches;
+            if (expected.size() == 1 && expected.at(0) != QChar::ReplacementCharacter)
+                all += pair + "\r\n";
+        }
+    }
+    QCOMPARE(mismatches, 0);
+    QString expected = system.decode(all);
+    system.resetState();
+    QCOMPARE(decodeAnsi(all), expected);
+    QCOMPARE(fromDiskText(all), expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    for (const QByteArray &mixed : {QByteArray("\xb5\xda\x94\x39\xfc\x36\r\nx"), QByteArray("\xb5\xda\x81"),
+                                    QByteArray("a\x80\xb5\xda"), QByteArray("\xb5\r\n\xda")}) {
+        QCOMPARE(decodeAnsi(mixed), system.decode(mixed));
+        system.resetState();
+    }
 }
 
 void PlatformTest::atomicWriteReplacesWholeFile()

@@ -1,10 +1,12 @@
 #include "platform/text_codec.h"
 
+#include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace aurvane {
 namespace {
@@ -99,6 +101,76 @@ QByteArray encode(QStringView text, bool widenLineBreaks)
     result.truncate(out - result.constData());
     return result;
 }
+
+// The character of every two-byte GB18030 form, indexed by (lead - 0x81) * 191 + (trail - 0x40);
+// 0 where the converter gives no single character. Built once from the system converter like the
+// encode table; text with anything else (four-byte forms, broken bytes) goes through the converter.
+struct DecodeTable {
+    std::array<char16_t, 126 * 191> units{};
+};
+
+const DecodeTable &decodeTable()
+{
+    static const std::unique_ptr<DecodeTable> table = [] {
+        auto built = std::make_unique<DecodeTable>();
+        // Each pair on a line of its own, so a pair the converter rejects cannot shift the others.
+        QByteArray probe;
+        probe.reserve(126 * 191 * 3);
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail == 0x7F)
+                    continue;
+                probe.append(char(lead)).append(char(trail)).append('\n');
+            }
+        }
+        QStringDecoder decoder(kAnsiName);
+        const QString decoded = decoder.decode(probe);
+        const QList<QStringView> lines = QStringView(decoded).split(u'\n');
+        qsizetype line = 0;
+        if (lines.size() != 126 * 190 + 1)
+            return built; // an unexpected converter: every non-ASCII text takes the converter path
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                if (trail == 0x7F)
+                    continue;
+                const QStringView unit = lines.at(line++);
+                if (unit.size() == 1 && unit.at(0) != QChar::ReplacementCharacter && !unit.at(0).isSurrogate())
+                    built->units[(lead - 0x81) * 191 + (trail - 0x40)] = unit.at(0).unicode();
+            }
+        }
+        return built;
+    }();
+    return *table;
+}
+
+// ASCII and two-byte forms by table, CR LF narrowed on request; nothing when the bytes hold
+// anything the table does not cover.
+std::optional<QString> decodeByTable(QByteArrayView bytes, bool narrowLineBreaks)
+{
+    const DecodeTable &table = decodeTable();
+    QString result(bytes.size(), Qt::Uninitialized);
+    auto *const begin = reinterpret_cast<char16_t *>(result.data());
+    char16_t *out = begin;
+    const auto *in = reinterpret_cast<const quint8 *>(bytes.data());
+    const auto *const end = in + bytes.size();
+    while (in != end) {
+        const quint8 lead = *in++;
+        if (lead < 0x80) {
+            if (lead == '\r' && narrowLineBreaks && in != end && *in == '\n')
+                continue;
+            *out++ = lead;
+            continue;
+        }
+        if (lead == 0x80 || lead == 0xFF || in == end || *in < 0x40 || *in == 0x7F || *in == 0xFF)
+            return std::nullopt;
+        const char16_t unit = table.units[(lead - 0x81) * 191 + (*in++ - 0x40)];
+        if (!unit)
+            return std::nullopt;
+        *out++ = unit;
+    }
+    result.truncate(out - begin);
+    return result;
+}
 } // namespace
 
 QByteArray encodeAnsi(QStringView text)
@@ -108,6 +180,8 @@ QByteArray encodeAnsi(QStringView text)
 
 QString decodeAnsi(QByteArrayView bytes)
 {
+    if (std::optional<QString> text = decodeByTable(bytes, false))
+        return *std::move(text);
     QStringDecoder decoder(kAnsiName);
     return decoder.decode(bytes);
 }
@@ -120,6 +194,8 @@ QByteArray toDiskText(QStringView widgetText)
 
 QString fromDiskText(QByteArrayView bytes)
 {
+    if (std::optional<QString> text = decodeByTable(bytes, true))
+        return *std::move(text);
     if (!bytes.contains("\r\n"))
         return decodeAnsi(bytes);
     QByteArray narrowed = bytes.toByteArray();

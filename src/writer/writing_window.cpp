@@ -61,6 +61,9 @@ void WritingWindow::buildControls()
     m_list->setObjectName(QStringLiteral("列表框"));
     m_list->setFont(songFont(15, false));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every item is a one-line name in one font: one measured item sizes them all, instead of a text
+    // layout per chapter when the list of a long novel is first shown.
+    m_list->setUniformItemSizes(true);
     connect(m_list, &QListWidget::currentRowChanged, this, [this] { selectChapter(); });
 
     m_newButton = new QPushButton(QStringLiteral("新增"), this);
@@ -88,7 +91,7 @@ void WritingWindow::buildControls()
     m_updateTimer = new QTimer(this);
     m_updateTimer->setObjectName(QStringLiteral("时钟1"));
     m_updateTimer->setInterval(100);
-    connect(m_updateTimer, &QTimer::timeout, this, &WritingWindow::updateChapter);
+    connect(m_updateTimer, &QTimer::timeout, this, &WritingWindow::onUpdateTick);
 
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("名称"));
@@ -191,6 +194,19 @@ void WritingWindow::updateChapter()
         if (item->text() != shown)
             item->setText(shown);
     }
+}
+
+void WritingWindow::onUpdateTick()
+{
+    if (m_textDirty || m_nameDirty) {
+        m_quietTicks = 0;
+        updateChapter();
+        return;
+    }
+    // After a second without typing the database folds its log into the file, off the typing path.
+    constexpr int kQuietTicksBeforeCheckpoint = 10;
+    if (m_book && ++m_quietTicks == kQuietTicksBeforeCheckpoint)
+        m_book->checkpoint();
 }
 
 void WritingWindow::newChapter()

@@ -51,6 +51,7 @@ protected:
 private:
     void buildControls();
     void selectChapter();
+    void onUpdateTick();
     bool lookupLive(int n);
     void loadCurrentRecord();
     void onSplitterProposed(int left);
@@ -70,6 +71,7 @@ private:
     QTimer *m_updateTimer = nullptr;
     bool m_textDirty = false;
     bool m_nameDirty = false;
+    int m_quietTicks = 0; // update ticks since the last change
 };
 
 } // namespace aurvane

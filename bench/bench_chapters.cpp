@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTimer>
+#include <QTimerEvent>
 
 using namespace aurvane;
 using namespace aurvane::bench;
@@ -136,10 +138,16 @@ void benchUpdate()
     note(QStringLiteral("%1: %2 runs").arg(changedMetric).arg(changed.size()));
     reportRow(changedMetric, median(changed) / 1e6, 1, QStringLiteral("ms"), 25);
 
+    // The tick as the timer delivers it: the timer event, its timeout signal and the handler.
+    auto *timer = writer.window()->findChild<QTimer *>(QStringLiteral("时钟1"));
+    if (!timer || !timer->isActive())
+        return reportMissing(idleMetric, QStringLiteral("us"), 20, QStringLiteral("the update timer is not running"));
+    drainEvents();
     std::vector<double> idle;
     for (int i = 0; i < kIdleRuns; ++i) {
+        QTimerEvent tick(timer->timerId());
         const auto start = Clock::now();
-        writer.window()->updateChapter();
+        QCoreApplication::sendEvent(timer, &tick);
         idle.push_back(elapsedNs(start));
     }
     note(QStringLiteral("%1: %2 runs").arg(idleMetric).arg(idle.size()));

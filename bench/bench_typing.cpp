@@ -67,7 +67,15 @@ void benchKeystrokes()
         writer.select(i);
         BareBox bare(writer.content());
         bare.edit()->setPlainText(writer.content()->toPlainText());
+        const qsizetype before = writer.content()->document()->characterCount();
         const PairedSamples samples = compareKey(writer, bare, Qt::Key_A, kKeyPairs);
+        // Every press must have typed its letter in both boxes, or the figures mean nothing.
+        const qsizetype typed = kWarmUp + kKeyPairs;
+        if (writer.content()->document()->characterCount() != before + typed
+            || bare.edit()->document()->characterCount() != before + typed) {
+            reportMissing(metrics[i], QStringLiteral("ratio"), 1.15, QStringLiteral("the key did not type its letter"));
+            continue;
+        }
         note(metrics[i] + u": " + samples.summary(QStringLiteral("ms"), 1e6));
         reportRow(metrics[i], samples.ratio(), 3, QStringLiteral("ratio"), 1.15);
     }

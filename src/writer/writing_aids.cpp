@@ -15,7 +15,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTimer>
 
 namespace aurvane {
 namespace {
@@ -96,8 +95,7 @@ bool WritingAids::eventFilter(QObject *watched, QEvent *event)
             m_enterPressed = false;
             break;
         case QEvent::FocusIn:
-            moveCaretToEndLater(m_content);
-            break;
+            return focusIn(m_content, static_cast<QFocusEvent *>(event));
         default:
             break;
         }
@@ -105,7 +103,7 @@ bool WritingAids::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
             Q_EMIT hideRequested();
         else if (event->type() == QEvent::FocusIn)
-            moveCaretToEndLater(m_name);
+            return focusIn(m_name, static_cast<QFocusEvent *>(event));
     }
     return QObject::eventFilter(watched, event);
 }
@@ -148,18 +146,23 @@ void WritingAids::contentKeyRelease(QKeyEvent *event)
     }
 }
 
-void WritingAids::moveCaretToEndLater(QWidget *box)
+bool WritingAids::focusIn(QWidget *box, QFocusEvent *event)
 {
-    // After the box's own focus handling (a line edit selects all on Tab), so the next key does not
-    // replace the text. A mouse click places the caret itself.
-    QTimer::singleShot(0, box, [box] {
-        if (!box->hasFocus())
-            return;
-        if (auto *line = qobject_cast<QLineEdit *>(box))
-            line->end(false);
-        else if (auto *plain = qobject_cast<QPlainTextEdit *>(box))
-            plain->moveCursor(QTextCursor::End);
-    });
+    // Only when the author moves into the box from the keyboard or the program puts the focus there: a
+    // mouse click places the caret itself, and coming back from a message box or another program leaves
+    // the caret where it was.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::ShortcutFocusReason
+        && reason != Qt::OtherFocusReason)
+        return false;
+    // The box handles the focus first (a line edit selects all on Tab); the caret then goes to the end
+    // with nothing selected, so the next key does not replace the text.
+    static_cast<QObject *>(box)->event(event);
+    if (auto *line = qobject_cast<QLineEdit *>(box))
+        line->end(false);
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(box))
+        plain->moveCursor(QTextCursor::End);
+    return true;
 }
 
 void WritingAids::addParagraph()
@@ -178,7 +181,8 @@ QString WritingAids::convertToHalfWidth()
     if (converted == text)
         return text;
     // One undoable edit; the text keeps its length, so caret, selection and scroll position stay.
-    const QTextCursor before = m_content->textCursor();
+    const int anchor = m_content->textCursor().anchor();
+    const int position = m_content->textCursor().position();
     const int vertical = m_content->verticalScrollBar()->value();
     const int horizontal = m_content->horizontalScrollBar()->value();
     QTextCursor all(m_content->document());
@@ -187,8 +191,8 @@ QString WritingAids::convertToHalfWidth()
     all.insertText(converted);
     all.endEditBlock();
     QTextCursor after(m_content->document());
-    after.setPosition(before.anchor());
-    after.setPosition(before.position(), QTextCursor::KeepAnchor);
+    after.setPosition(anchor);
+    after.setPosition(position, QTextCursor::KeepAnchor);
     m_content->setTextCursor(after);
     m_content->verticalScrollBar()->setValue(vertical);
     m_content->horizontalScrollBar()->setValue(horizontal);

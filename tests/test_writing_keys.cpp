@@ -1,5 +1,5 @@
 // The keyboard of the writing window: the hidden menu and its shortcuts, the keys of `内容` and `名称`,
-// the paragraph indent after Enter, and the caret placed on keyboard focus.
+// and the paragraph indent after Enter.
 #include "message_box_watcher.h"
 #include "writer/writing_aids.h"
 #include "writing_host.h"
@@ -52,7 +52,6 @@ private Q_SLOTS:
     void paragraphAid_data();
     void paragraphAid();
     void enterTakenByInputMethod();
-    void keyboardFocusPutsCaretAtEnd();
 };
 
 void WritingKeysTest::hiddenMenu()
@@ -280,34 +279,6 @@ void WritingKeysTest::enterTakenByInputMethod()
     // A real Enter still works afterwards.
     QTest::keyClick(host.content, Qt::Key_Return);
     QCOMPARE(host.content->toPlainText(), QStringLiteral("他说你好\n\n    "));
-}
-
-void WritingKeysTest::keyboardFocusPutsCaretAtEnd()
-{
-    test::WritingHost host;
-    host.name->setText(QStringLiteral("第三章"));
-    host.content->setPlainText(QStringLiteral("第一行\n第二行"));
-    QVERIFY(host.showAndFocus(host.list));
-
-    host.name->setFocus(Qt::TabFocusReason);
-    QVERIFY(host.name->hasFocus());
-    QVERIFY(!host.name->hasSelectedText()); // a line edit would select all on Tab
-    QCOMPARE(host.name->cursorPosition(), 3);
-    QTest::keyClick(host.name, Qt::Key_X);
-    QCOMPARE(host.name->text(), QStringLiteral("第三章x"));
-
-    QTextCursor start = host.content->textCursor();
-    start.setPosition(0);
-    host.content->setTextCursor(start);
-    host.content->setFocus(Qt::TabFocusReason);
-    QCOMPARE(host.content->textCursor().position(), 7);
-
-    // Coming back to the window leaves the caret where it was.
-    start.setPosition(1);
-    host.content->setTextCursor(start);
-    host.content->clearFocus();
-    host.content->setFocus(Qt::ActiveWindowFocusReason);
-    QCOMPARE(host.content->textCursor().position(), 1);
 }
 
 QTEST_MAIN(WritingKeysTest)

@@ -94,16 +94,12 @@ bool WritingAids::eventFilter(QObject *watched, QEvent *event)
         case QEvent::FocusOut:
             m_enterPressed = false;
             break;
-        case QEvent::FocusIn:
-            return focusIn(m_content, static_cast<QFocusEvent *>(event));
         default:
             break;
         }
-    } else if (watched == m_name) {
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
-            Q_EMIT hideRequested();
-        else if (event->type() == QEvent::FocusIn)
-            return focusIn(m_name, static_cast<QFocusEvent *>(event));
+    } else if (watched == m_name && event->type() == QEvent::KeyPress
+               && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        Q_EMIT hideRequested();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -144,25 +140,6 @@ void WritingAids::contentKeyRelease(QKeyEvent *event)
         m_enterPressed = false;
         addParagraph();
     }
-}
-
-bool WritingAids::focusIn(QWidget *box, QFocusEvent *event)
-{
-    // Only when the author moves into the box from the keyboard or the program puts the focus there: a
-    // mouse click places the caret itself, and coming back from a message box or another program leaves
-    // the caret where it was.
-    const Qt::FocusReason reason = event->reason();
-    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason && reason != Qt::ShortcutFocusReason
-        && reason != Qt::OtherFocusReason)
-        return false;
-    // The box handles the focus first (a line edit selects all on Tab); the caret then goes to the end
-    // with nothing selected, so the next key does not replace the text.
-    static_cast<QObject *>(box)->event(event);
-    if (auto *line = qobject_cast<QLineEdit *>(box))
-        line->end(false);
-    else if (auto *plain = qobject_cast<QPlainTextEdit *>(box))
-        plain->moveCursor(QTextCursor::End);
-    return true;
 }
 
 void WritingAids::addParagraph()

@@ -3,7 +3,6 @@
 #include <QObject>
 
 class QAction;
-class QFocusEvent;
 class QKeyEvent;
 class QKeySequence;
 class QLabel;
@@ -39,7 +38,6 @@ private:
     QAction *addMenuItem(const QString &caption, const QKeySequence &shortcut);
     bool contentKeyPress(QKeyEvent *event);
     void contentKeyRelease(QKeyEvent *event);
-    bool focusIn(QWidget *box, QFocusEvent *event);
     void showStatistics();
     // Writes the half-width form back when it differs; returns the text as it now stands.
     QString convertToHalfWidth();

@@ -49,6 +49,7 @@ private Q_SLOTS:
     void selectAll();
     void escape_data();
     void escape();
+    void escapeReleasedWithoutPress();
     void paragraphAid_data();
     void paragraphAid();
     void enterTakenByInputMethod();
@@ -209,6 +210,26 @@ void WritingKeysTest::escape()
     QCOMPARE(host.hideSpy->count(), afterPress);
     QTest::keyRelease(widget, Qt::Key_Escape);
     QCOMPARE(host.hideSpy->count(), afterRelease);
+}
+
+void WritingKeysTest::escapeReleasedWithoutPress()
+{
+    // An Esc that closed a message box: the box took the press, the text box gets only the release.
+    test::WritingHost host;
+    QVERIFY(host.showAndFocus(host.content));
+    test::MessageBoxWatcher watcher;
+    QTest::keyClick(host.content, Qt::Key_F12);
+    QVERIFY(watcher.waitForBoxes(1));
+    QVERIFY(host.showAndFocus(host.content));
+    QTest::keyRelease(host.content, Qt::Key_Escape);
+    QCOMPARE(host.hideSpy->count(), 0);
+
+    // Pressed elsewhere, released in the text box.
+    QVERIFY(host.showAndFocus(host.list));
+    QTest::keyPress(host.list, Qt::Key_Escape);
+    QVERIFY(host.showAndFocus(host.content));
+    QTest::keyRelease(host.content, Qt::Key_Escape);
+    QCOMPARE(host.hideSpy->count(), 0);
 }
 
 void WritingKeysTest::paragraphAid_data()

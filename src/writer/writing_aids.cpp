@@ -48,14 +48,14 @@ WritingAids::WritingAids(QWidget *window, QPlainTextEdit *content, QLineEdit *na
     m_autoSave->setCheckable(true);
     m_autoSave->setChecked(true);
 
-    m_group = new ChapterCompleteGroup(window, content);
-    connect(m_chapterComplete, &QAction::triggered, m_group, &ChapterCompleteGroup::open);
+    auto *group = new ChapterCompleteGroup(window, content);
+    connect(m_chapterComplete, &QAction::triggered, group, &ChapterCompleteGroup::open);
     connect(m_statistics, &QAction::triggered, this, &WritingAids::showStatistics);
     connect(m_wideList, &QAction::triggered, this, &WritingAids::wideListRequested);
 
-    m_counter = new LiveCounter(content);
-    countLabel->setText(QString::number(m_counter->count()));
-    connect(m_counter, &LiveCounter::countChanged, countLabel,
+    auto *counter = new LiveCounter(content);
+    countLabel->setText(QString::number(counter->count()));
+    connect(counter, &LiveCounter::countChanged, countLabel,
             [countLabel](qint64 count) { countLabel->setText(QString::number(count)); });
 
     new AutoSaveTimer(this, content, m_autoSave);
@@ -93,6 +93,7 @@ bool WritingAids::eventFilter(QObject *watched, QEvent *event)
             break;
         case QEvent::FocusOut:
             m_enterPressed = false;
+            m_escapePressed = false;
             break;
         default:
             break;
@@ -115,6 +116,8 @@ bool WritingAids::contentKeyPress(QKeyEvent *event)
         m_statistics->trigger();
     else if (key == Qt::Key_F11)
         m_wideList->trigger();
+    else if (key == Qt::Key_Escape)
+        m_escapePressed = true;
     else if (isEnter(key)) {
         m_enterPressed = true;
         // Shift+Enter would put a line separator inside the paragraph; every Enter starts a new one.
@@ -133,7 +136,10 @@ void WritingAids::contentKeyRelease(QKeyEvent *event)
 {
     if (event->isAutoRepeat())
         return;
-    if (event->key() == Qt::Key_Escape) {
+    if (event->key() == Qt::Key_Escape && m_escapePressed) {
+        // Only an Esc pressed here: the release of an Esc that closed a message box is not meant
+        // for the window.
+        m_escapePressed = false;
         Q_EMIT hideRequested();
     } else if (isEnter(event->key()) && m_enterPressed) {
         // An Enter that an input method took never reached the box and adds no paragraph.

@@ -13,9 +13,6 @@ class QWidget;
 
 namespace aurvane {
 
-class ChapterCompleteGroup;
-class LiveCounter;
-
 // The keyboard commands and writing aids of the writing window: the hidden menu `菜单` with its
 // shortcuts, the keys of `内容` and `名称`, the paragraph indent, the chapter-complete group, the live
 // count, the detailed statistics and the auto-save.
@@ -47,14 +44,13 @@ private:
     QPlainTextEdit *m_content;
     QLineEdit *m_name;
     QMenuBar *m_menuBar;
-    ChapterCompleteGroup *m_group;
-    LiveCounter *m_counter;
     QAction *m_chapterComplete;
     QAction *m_statistics;
     QAction *m_wideList;
     QAction *m_autoSave;
-    // Set by an Enter press that reached `内容`; only its release adds the paragraph indent.
+    // Set by a press that reached `内容`; only its release adds the paragraph indent or hides the window.
     bool m_enterPressed = false;
+    bool m_escapePressed = false;
 };
 
 } // namespace aurvane

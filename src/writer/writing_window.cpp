@@ -292,8 +292,10 @@ bool WritingWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // Focus aid: the caret goes to the end of the text, nothing selected (a mouse click places it itself).
     if (event->type() == QEvent::FocusIn) {
+        // Returning to the window (a closed message box, 开始码字) keeps the caret where the author left it.
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::MouseFocusReason) {
+        if (reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason
+            && reason != Qt::PopupFocusReason) {
             if (watched == m_name) {
                 QTimer::singleShot(0, m_name, [name = m_name] { name->deselect(); name->end(false); });
             } else if (watched == m_content) {

@@ -68,6 +68,8 @@ void PlatformTest::invalidBytesDecodeWithoutLoss()
     const QString text = fromDiskText(QByteArray("ok\xff\r\nnext"));
     QVERIFY(text.startsWith(u"ok"));
     QVERIFY(text.endsWith(u"\nnext"));
+    // A character cut off at the very end is shown, not dropped.
+    QCOMPARE(decodeAnsi(QByteArray("a\xb5")), QStringLiteral("a\uFFFD"));
 }
 
 void PlatformTest::encoderAgreesWithSystemConverter()
@@ -87,31 +89,33 @@ void PlatformTest::encoderAgreesWithSystemConverter()
 void PlatformTest::decoderAgreesWithSystemConverter()
 {
     // Every two-byte form alone (valid or not), then all of them in one text with CR LF between
-    // them, then texts with four-byte forms and broken bytes, against the system's converter.
-    QStringDecoder system("GB18030");
+    // them, then texts with four-byte forms and broken bytes, against the system's converter. Each
+    // input ends in a line break, so the converter holds nothing back.
+    const auto system = [](const QByteArray &bytes) {
+        QStringDecoder decoder("GB18030", QStringDecoder::Flag::Stateless);
+        return QString(decoder.decode(bytes));
+    };
     int mismatches = 0;
     QByteArray all;
     for (int lead = 0x80; lead <= 0xFF; ++lead) {
         for (int trail = 0x30; trail <= 0xFF; ++trail) {
             const QByteArray pair{char(lead), char(trail)};
-            const QString expected = system.decode(pair);
-            system.resetState();
-            if (decodeAnsi(pair) != expected)
+            const QByteArray line = pair + '\n';
+            const QString expected = system(line);
+            if (decodeAnsi(line) != expected)
                 ++mismatches;
-            if (expected.size() == 1 && expected.at(0) != QChar::ReplacementCharacter)
+            if (expected.size() == 2 && expected.at(0) != QChar::ReplacementCharacter)
                 all += pair + "\r\n";
         }
     }
     QCOMPARE(mismatches, 0);
-    QString expected = system.decode(all);
-    system.resetState();
+    QString expected = system(all);
     QCOMPARE(decodeAnsi(all), expected);
     QCOMPARE(fromDiskText(all), expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    for (const QByteArray &mixed : {QByteArray("\xb5\xda\x94\x39\xfc\x36\r\nx"), QByteArray("\xb5\xda\x81"),
-                                    QByteArray("a\x80\xb5\xda"), QByteArray("\xb5\r\n\xda")}) {
-        QCOMPARE(decodeAnsi(mixed), system.decode(mixed));
-        system.resetState();
-    }
+    for (const QByteArray &mixed : {QByteArray("\xb5\xda\x94\x39\xfc\x36\r\nx"), QByteArray("a\x80\xb5\xda\n"),
+                                    QByteArray("\xb5\r\n\xda\n")})
+        QCOMPARE(decodeAnsi(mixed), system(mixed));
+    QCOMPARE(decodeAnsi("\xb5\xda\x81"), QStringLiteral("第\uFFFD"));
 }
 
 void PlatformTest::atomicWriteReplacesWholeFile()

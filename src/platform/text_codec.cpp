@@ -182,8 +182,16 @@ QString decodeAnsi(QByteArrayView bytes)
 {
     if (std::optional<QString> text = decodeByTable(bytes, false))
         return *std::move(text);
-    QStringDecoder decoder(kAnsiName);
-    return decoder.decode(bytes);
+    QStringDecoder decoder(kAnsiName, QStringDecoder::Flag::Stateless);
+    if (bytes.isEmpty() || quint8(bytes.back()) < 0x80)
+        return decoder.decode(bytes);
+    // The converter keeps a cut-off last character back for more input that never comes; a closing LF
+    // (never part of a character) makes it show as U+FFFD instead of vanishing.
+    QByteArray closed = bytes.toByteArray();
+    closed.append('\n');
+    QString text = decoder.decode(closed);
+    text.chop(1);
+    return text;
 }
 
 QByteArray toDiskText(QStringView widgetText)

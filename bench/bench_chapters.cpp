@@ -39,7 +39,7 @@ void benchFill()
         auto *window = new WritingWindow(&book);
         const bool loaded = window->loadChapters();
         window->showMaximized();
-        drainEvents();
+        drainEvents(window);
         const double took = elapsedNs(start);
         const int rows = window->findChild<QListWidget *>(QStringLiteral("列表框"))->count();
         delete window;
@@ -92,7 +92,8 @@ void benchSelect()
     PairedSamples samples;
     for (int i = -2; i < kSelectPairs; ++i) {
         auto start = Clock::now();
-        writer.select(1);
+        writer.list()->setCurrentRow(1);
+        drainEvents(writer.window());
         const double measured = elapsedNs(start);
         if (writer.content()->document()->characterCount() != text.size() + 1)
             return reportMissing(metric, QStringLiteral("ratio"), 1.2, QStringLiteral("the chapter did not load"));

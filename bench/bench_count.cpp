@@ -5,16 +5,15 @@
 
 #include <QCoreApplication>
 
-#if __has_include("writer/model/live_count.h")
+#ifdef AURVANE_HAS_WRITER_MODEL_LIVE_COUNT
 #include "writer/model/live_count.h"
-#define AURVANE_HAS_LIVE_COUNT 1
 #endif
 
 using namespace aurvane;
 using namespace aurvane::bench;
 
 namespace {
-#ifdef AURVANE_HAS_LIVE_COUNT
+#ifdef AURVANE_HAS_WRITER_MODEL_LIVE_COUNT
 constexpr int kPairs = 101;
 
 // The reference: one pass over the UTF-16 buffer counting the spaces.
@@ -30,7 +29,7 @@ constexpr int kPairs = 101;
 void benchCount()
 {
     const QString metric = QStringLiteral("count_1m_ratio");
-#ifdef AURVANE_HAS_LIVE_COUNT
+#ifdef AURVANE_HAS_WRITER_MODEL_LIVE_COUNT
     const QString text = chapterText(1'000'000, 11);
     volatile qsizetype sink = 0;
     PairedSamples samples;

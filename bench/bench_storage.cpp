@@ -12,13 +12,11 @@
 #include <QDateTime>
 #include <QDir>
 
-#if __has_include("storage/auto_save.h")
+#ifdef AURVANE_HAS_STORAGE_AUTO_SAVE
 #include "storage/auto_save.h"
-#define AURVANE_HAS_AUTO_SAVE 1
 #endif
-#if __has_include("storage/exit_backup.h")
+#ifdef AURVANE_HAS_STORAGE_EXIT_BACKUP
 #include "storage/exit_backup.h"
-#define AURVANE_HAS_EXIT_BACKUP 1
 #endif
 
 using namespace aurvane;
@@ -31,7 +29,7 @@ constexpr int kBackupRuns = 5;
 void benchAutoSave()
 {
     const QString metric = QStringLiteral("autosave_1m_ms");
-#ifdef AURVANE_HAS_AUTO_SAVE
+#ifdef AURVANE_HAS_STORAGE_AUTO_SAVE
     StagedProgramDir dir;
     QString text = chapterText(1'000'000, 8);
     AutoSaveFile file;
@@ -58,7 +56,7 @@ void benchAutoSave()
 void benchExitBackup()
 {
     const QString metric = QStringLiteral("backup_3000_ms");
-#ifdef AURVANE_HAS_EXIT_BACKUP
+#ifdef AURVANE_HAS_STORAGE_EXIT_BACKUP
     StagedProgramDir dir;
     const QByteArray chapter = toDiskText(chapterText(3'000, 9));
     for (int n = 1; n <= 3'000; ++n) {

@@ -29,7 +29,7 @@ double timeKey(QWidget *target, Qt::Key key)
 {
     const auto start = Clock::now();
     QTest::keyClick(target, key);
-    drainEvents();
+    drainEvents(target->window());
     return elapsedNs(start);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -16,13 +17,25 @@ double median(std::vector<double> samples)
     return samples.size() % 2 ? samples[mid] : (samples[mid - 1] + samples[mid]) / 2;
 }
 
-void drainEvents()
+namespace {
+bool hasImmediateTimer(const QObject *owner)
+{
+    if (!owner)
+        return false;
+    const QList<QTimer *> timers = owner->findChildren<QTimer *>();
+    return std::any_of(timers.begin(), timers.end(),
+                       [](const QTimer *timer) { return timer->isActive() && timer->interval() <= 1; });
+}
+} // namespace
+
+void drainEvents(const QObject *owner)
 {
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
-    // The bound only guards against a source that never runs dry.
-    for (int round = 0; round < 1000; ++round) {
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    // The deadline only guards against a source that never runs dry.
+    while (Clock::now() < deadline) {
         QCoreApplication::sendPostedEvents();
-        if (!dispatcher->processEvents(QEventLoop::AllEvents))
+        if (!dispatcher->processEvents(QEventLoop::AllEvents) && !hasImmediateTimer(owner))
             break;
     }
 }

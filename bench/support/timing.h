@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QObject;
+
 #include <chrono>
 #include <vector>
 
@@ -17,8 +19,9 @@ inline double elapsedNs(Clock::time_point start)
 
 double median(std::vector<double> samples);
 
-// Processes events until the queue is empty: posted events, due timers, repaints.
-void drainEvents();
+// Processes events until the queue is empty: posted events, due timers, repaints. Timers of 1 ms or
+// less under `owner` (work a change deferred "to the next moment") count as queued: they are waited for.
+void drainEvents(const QObject *owner = nullptr);
 
 // Median of the measured runs over the median of the reference runs, taken in alternation
 // (measured, reference, measured, ...) so that load from other processes hits both alike.

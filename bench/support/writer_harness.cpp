@@ -61,6 +61,9 @@ void WriterHarness::select(int row)
 void WriterHarness::focusContent()
 {
     activate(m_window, content());
+    // Measured typing happens at the end of the chapter, wherever the focus left the caret.
+    content()->moveCursor(QTextCursor::End);
+    drainEvents();
 }
 
 BareBox::BareBox(const QPlainTextEdit *like)

@@ -83,6 +83,10 @@ void LiveCountTest::cases_data()
     QTest::newRow("emoji: four bytes, two pairs") << QStringLiteral("😀") << 2;
     QTest::newRow("undecodable byte") << QStringLiteral("a\ufffd") << 2;
     QTest::newRow("chapter") << QStringLiteral("第一章\n\n    开始，写！abc\t1。") << 14;
+    QTest::newRow("paragraph separator is a break") << QStringLiteral("a\u2029b") << 2;
+    // Long texts are counted in chunks: what lies on either side of a chunk edge still counts.
+    const QString paragraph = QStringLiteral("    第一段文字，\u3000写！\u00a0\u2028\n"); // 9 counted of 17
+    QTest::newRow("many chunks") << paragraph.repeated(1000) << 9000;
 }
 
 void LiveCountTest::pureRule()
@@ -122,6 +126,7 @@ void LiveCountTest::carriageReturns_data()
     QTest::newRow("CR at the end") << QStringLiteral("\r") << 1;
     QTest::newRow("CR spaces LF") << QStringLiteral("a\r   \nb") << 2;
     QTest::newRow("CR then letter then LF") << QStringLiteral("\rx\n") << 2;
+    QTest::newRow("CR LF after many chunks") << QStringLiteral("字").repeated(9000) + QStringLiteral("\r\n\r") << 9001;
 }
 
 void LiveCountTest::carriageReturns()

@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QTimer>
+#include <QTimerEvent>
 
 #include <algorithm>
 
@@ -18,13 +19,22 @@ double median(std::vector<double> samples)
 }
 
 namespace {
-bool hasImmediateTimer(const QObject *owner)
+// Runs the 1 ms timers under `owner` now instead of idling until they are due: their work counts,
+// the wait does not. False when there was none.
+bool fireImmediateTimers(const QObject *owner)
 {
     if (!owner)
         return false;
+    bool fired = false;
     const QList<QTimer *> timers = owner->findChildren<QTimer *>();
-    return std::any_of(timers.begin(), timers.end(),
-                       [](const QTimer *timer) { return timer->isActive() && timer->interval() <= 1; });
+    for (QTimer *timer : timers) {
+        if (timer->isActive() && timer->interval() <= 1) {
+            QTimerEvent tick(timer->timerId());
+            QCoreApplication::sendEvent(timer, &tick);
+            fired = true;
+        }
+    }
+    return fired;
 }
 } // namespace
 
@@ -35,7 +45,7 @@ void drainEvents(const QObject *owner)
     // The deadline only guards against a source that never runs dry.
     while (Clock::now() < deadline) {
         QCoreApplication::sendPostedEvents();
-        if (!dispatcher->processEvents(QEventLoop::AllEvents) && !hasImmediateTimer(owner))
+        if (!dispatcher->processEvents(QEventLoop::AllEvents) && !fireImmediateTimers(owner))
             break;
     }
 }

@@ -20,7 +20,7 @@ inline double elapsedNs(Clock::time_point start)
 double median(std::vector<double> samples);
 
 // Processes events until the queue is empty: posted events, due timers, repaints. Timers of 1 ms or
-// less under `owner` (work a change deferred "to the next moment") count as queued: they are waited for.
+// less under `owner` (work a change deferred "to the next moment") count as queued: they run at once.
 void drainEvents(const QObject *owner = nullptr);
 
 // Median of the measured runs over the median of the reference runs, taken in alternation

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "shell/loading_window.h"
+#include "shell/main_window.h"
+#include "writer/writing_window.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+namespace aurvane {
+
+class ChapterBook;
+
+// Brings the windows up in order: main window, loading window, chapter database, writing window;
+// and keeps the main window disabled while the writing window holds the input.
+class StartupSequence : public QObject
+{
+    Q_OBJECT
+public:
+    explicit StartupSequence(QObject *parent = nullptr);
+    ~StartupSequence() override;
+
+    void start();
+
+    MainWindow *mainWindow() const { return m_main; }
+    LoadingWindow *loadingWindow() const { return m_loading; }
+    WritingWindow *writingWindow() const { return m_writing; }
+
+Q_SIGNALS:
+    // The writing window is shown with its first chapter loaded.
+    void writingWindowReady();
+    // Start-up could not go on (the database is unusable); the message has been shown.
+    void failed();
+    // The main window is gone: the program ends.
+    void finished();
+
+private:
+    void openDatabaseAndWrite();
+
+    QPointer<MainWindow> m_main;
+    QPointer<LoadingWindow> m_loading;
+    QPointer<WritingWindow> m_writing;
+    std::unique_ptr<ChapterBook> m_book;
+};
+
+} // namespace aurvane

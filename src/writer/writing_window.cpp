@@ -1,0 +1,303 @@
+#include "writer/writing_window.h"
+
+#include "platform/end_program.h"
+#include "platform/gui/message_box.h"
+#include "storage/chapter_book.h"
+#include "writer/splitter_bar.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTimer>
+
+namespace aurvane {
+namespace {
+void place(QWidget *widget, const Box &box)
+{
+    // A rule may give a negative size; the widget then shows as zero-sized.
+    widget->setGeometry(box.left, box.top, qMax(0, box.width), qMax(0, box.height));
+}
+
+QFont songFont(int pixelSize, bool bold)
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+} // namespace
+
+WritingWindow::WritingWindow(ChapterBook *book, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_book(book)
+    , m_layout(storedWriterLayout())
+{
+    setObjectName(QStringLiteral("码字窗口"));
+    setWindowTitle(QStringLiteral("码字窗口"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setGeometry(50, 50, 800, 400);
+
+    QPalette texture = palette();
+    const QPixmap tile(QStringLiteral(":/images/texture.jpg"));
+    texture.setBrush(QPalette::Window, tile.isNull() ? QBrush(QColor(214, 178, 92)) : QBrush(tile));
+    setPalette(texture);
+    setAutoFillBackground(true);
+
+    buildControls();
+    applyLayout();
+}
+
+void WritingWindow::buildControls()
+{
+    // Created bottom-most first: a control made later lies above the ones made before it.
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("列表框"));
+    m_list->setFont(songFont(15, false));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(m_list, &QListWidget::currentRowChanged, this, [this] { selectChapter(); });
+
+    m_newButton = new QPushButton(QStringLiteral("新增"), this);
+    m_newButton->setObjectName(QStringLiteral("新增章节"));
+    m_newButton->setGeometry(6, 62, 34, 24);
+    connect(m_newButton, &QPushButton::clicked, this, &WritingWindow::newChapter);
+
+    m_deleteButton = new QPushButton(QStringLiteral("删除"), this);
+    m_deleteButton->setObjectName(QStringLiteral("删除选中"));
+    m_deleteButton->setGeometry(43, 62, 40, 24);
+    connect(m_deleteButton, &QPushButton::clicked, this, &WritingWindow::deleteChapter);
+
+    m_content = new QPlainTextEdit(this);
+    m_content->setObjectName(QStringLiteral("内容"));
+    m_content->setFont(songFont(16, true));
+    m_content->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_content->setTabChangesFocus(false);
+    QPalette paper = m_content->palette();
+    paper.setColor(QPalette::Base, Qt::white);
+    paper.setColor(QPalette::Text, Qt::black);
+    m_content->setPalette(paper);
+    // A flag only: the key path must not copy or compare the text.
+    connect(m_content->document(), &QTextDocument::contentsChanged, this, [this] { m_textDirty = true; });
+
+    m_updateTimer = new QTimer(this);
+    m_updateTimer->setObjectName(QStringLiteral("时钟1"));
+    m_updateTimer->setInterval(100);
+    connect(m_updateTimer, &QTimer::timeout, this, &WritingWindow::updateChapter);
+
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("名称"));
+    connect(m_name, &QLineEdit::textChanged, this, [this] { m_nameDirty = true; });
+
+    m_splitter = new SplitterBar(this);
+    m_splitter->setObjectName(QStringLiteral("分隔条1"));
+    connect(m_splitter, &SplitterBar::positionProposed, this, &WritingWindow::onSplitterProposed);
+
+    m_countLabel = new QLabel(QStringLiteral("0"), this);
+    m_countLabel->setObjectName(QStringLiteral("透明标签2"));
+    m_countLabel->setGeometry(615, 12, 73, 16);
+
+    auto *countCaption = new QLabel(QStringLiteral("本章字数："), this);
+    countCaption->setObjectName(QStringLiteral("透明标签1"));
+    countCaption->setGeometry(560, 12, 56, 16);
+
+    auto *keyHelp = new QLabel(QStringLiteral("ESC关闭窗口   F10本章完成   F11章节目录查看  F12字数详细统计"), this);
+    keyHelp->setObjectName(QStringLiteral("透明标签3"));
+    keyHelp->setGeometry(8, 4, 472, 24);
+
+    auto *saveButton = new QPushButton(QStringLiteral("自动保存"), this);
+    saveButton->setObjectName(QStringLiteral("自动保存"));
+    saveButton->setGeometry(392, 6, 80, 24);
+    saveButton->hide();
+    connect(saveButton, &QPushButton::clicked, this, &WritingWindow::updateChapter);
+
+    m_name->installEventFilter(this);
+    m_content->installEventFilter(this);
+    m_content->setFocus(); // the author starts typing into the chapter at once
+    m_updateTimer->start();
+}
+
+WritingWindow::~WritingWindow()
+{
+    // The last typing of the chapter being left, then the deleted chapters go for good.
+    if (m_book && m_book->isOpen()) {
+        updateChapter();
+        m_book->compact();
+    }
+}
+
+bool WritingWindow::loadChapters()
+{
+    const QStringList names = m_book->names();
+    {
+        const QSignalBlocker blocker(m_list);
+        m_list->clear();
+        m_list->addItems(names);
+        if (!names.isEmpty())
+            m_list->setCurrentRow(0);
+    }
+    if (!lookupLive(m_list->currentRow() + 1))
+        return false;
+    loadCurrentRecord();
+    return true;
+}
+
+bool WritingWindow::lookupLive(int n)
+{
+    if (m_book->lookupLive(n))
+        return true;
+    showMessage(this, QStringLiteral("系统数据库指针跳转错误"), MessageStyle::Exclamation, QStringLiteral("错误"));
+    m_updateTimer->stop(); // the cursor stands nowhere now; nothing may be written any more
+    m_book = nullptr;
+    endProgram(1);
+    return false;
+}
+
+void WritingWindow::loadCurrentRecord()
+{
+    m_content->setPlainText(m_book->currentText());
+    m_name->setText(m_book->currentName());
+    // The record holds what the boxes show; only the list item may still carry leading spaces.
+    m_textDirty = false;
+    m_nameDirty = m_list->currentItem() && m_list->currentItem()->text() != withoutLeadingSpaces(m_name->text());
+}
+
+void WritingWindow::selectChapter()
+{
+    if (!m_book)
+        return;
+    // The chapter being left keeps what was typed since the last tick: the cursor still stands on it.
+    updateChapter();
+    if (lookupLive(m_list->currentRow() + 1))
+        loadCurrentRecord();
+}
+
+void WritingWindow::updateChapter()
+{
+    if (!m_book || (!m_textDirty && !m_nameDirty))
+        return;
+    const QString name = m_name->text();
+    if (!m_book->writeCurrent(name, m_content->toPlainText()))
+        return; // stays dirty: the next tick tries again, the text stays on screen
+    m_textDirty = false;
+    m_nameDirty = false;
+    if (QListWidgetItem *item = m_list->currentItem()) {
+        const QString shown = withoutLeadingSpaces(name).toString();
+        if (item->text() != shown)
+            item->setText(shown);
+    }
+}
+
+void WritingWindow::newChapter()
+{
+    if (!m_book)
+        return;
+    updateChapter();
+    m_book->appendBlank();
+    m_list->addItem(QString());
+    {
+        const QSignalBlocker blocker(m_list);
+        m_list->setCurrentRow(m_list->count() - 1);
+    }
+    m_content->clear();
+    m_name->clear();
+    // The blank record already holds these empty texts.
+    m_textDirty = false;
+    m_nameDirty = false;
+    m_content->setFocus();
+}
+
+void WritingWindow::deleteChapter()
+{
+    if (!m_book)
+        return;
+    const int k = m_list->currentRow();
+    if (k < 0 || m_list->count() <= 1)
+        return;
+    if (!showMessage(this, QStringLiteral("确认删除该记录吗？"), MessageStyle::ConfirmExclamation,
+                     QStringLiteral("警告")))
+        return;
+    if (!m_book)
+        return;
+    updateChapter(); // whatever was typed while the box was open, before the record goes
+    const int s = k == 0 ? 0 : k - 1;
+    if (!lookupLive(k + 1))
+        return;
+    m_book->markCurrentDeleted();
+    if (!lookupLive(s + 1))
+        return;
+    {
+        const QSignalBlocker blocker(m_list);
+        delete m_list->takeItem(k);
+        m_list->setCurrentRow(s);
+    }
+    loadCurrentRecord();
+}
+
+void WritingWindow::applyWideList()
+{
+    applyWideListLayout(m_layout, outerWidth());
+    applyLayout();
+}
+
+void WritingWindow::onSplitterProposed(int left)
+{
+    applySplitterRule(m_layout, left, outerWidth());
+    applyLayout();
+}
+
+void WritingWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyResizeRule(m_layout, outerWidth(), outerHeight());
+    applyLayout();
+}
+
+void WritingWindow::applyLayout()
+{
+    place(m_content, m_layout.content);
+    place(m_list, m_layout.list);
+    place(m_splitter, m_layout.splitter);
+    place(m_name, m_layout.name);
+}
+
+int WritingWindow::outerWidth() const
+{
+    return qMax(frameGeometry().width(), width());
+}
+
+int WritingWindow::outerHeight() const
+{
+    return qMax(frameGeometry().height(), height());
+}
+
+void WritingWindow::leaveForMainWindow()
+{
+    hide();
+    Q_EMIT leftForMainWindow();
+}
+
+bool WritingWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Focus aid: the caret goes to the end of the text, nothing selected (a mouse click places it itself).
+    if (event->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::MouseFocusReason) {
+            if (watched == m_name) {
+                QTimer::singleShot(0, m_name, [name = m_name] { name->deselect(); name->end(false); });
+            } else if (watched == m_content) {
+                QTextCursor cursor = m_content->textCursor();
+                cursor.movePosition(QTextCursor::End);
+                m_content->setTextCursor(cursor);
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace aurvane

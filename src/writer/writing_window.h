@@ -1,0 +1,75 @@
+#pragma once
+
+#include "writer/model/writer_layout.h"
+
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+namespace aurvane {
+
+class ChapterBook;
+class SplitterBar;
+
+// The full-screen writing window `码字窗口`: name box, text box, chapter list on the chapter database,
+// and the layout rules that keep them in place.
+class WritingWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit WritingWindow(ChapterBook *book, QWidget *parent = nullptr);
+    ~WritingWindow() override;
+
+    // Fills the chapter list and loads the first chapter. False when the database gave no chapter
+    // (the fatal lookup message has been shown and the program told to end).
+    bool loadChapters();
+
+    // Writes the boxes into the selected chapter's record when they changed since the last write.
+    void updateChapter();
+
+    void newChapter();
+    void deleteChapter();
+    void applyWideList();
+    // Esc: hide and give the input back to the main window.
+    void leaveForMainWindow();
+
+    WriterLayout layout() const { return m_layout; }
+
+Q_SIGNALS:
+    // The author left the window for the main window (Esc): the main window takes input again.
+    void leftForMainWindow();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void selectChapter();
+    bool lookupLive(int n);
+    void loadCurrentRecord();
+    void onSplitterProposed(int left);
+    void applyLayout();
+    int outerWidth() const;
+    int outerHeight() const;
+
+    ChapterBook *m_book;
+    WriterLayout m_layout;
+    QListWidget *m_list = nullptr;
+    QPushButton *m_newButton = nullptr;
+    QPushButton *m_deleteButton = nullptr;
+    QPlainTextEdit *m_content = nullptr;
+    QLineEdit *m_name = nullptr;
+    SplitterBar *m_splitter = nullptr;
+    QLabel *m_countLabel = nullptr;
+    QTimer *m_updateTimer = nullptr;
+    bool m_textDirty = false;
+    bool m_nameDirty = false;
+};
+
+} // namespace aurvane

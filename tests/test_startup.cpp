@@ -1,0 +1,203 @@
+// Start-up order, the loading window, window states, the folder set and the end of the program.
+#include "message_box_watcher.h"
+#include "platform/record_database.h"
+#include "program_dir_fixture.h"
+#include "shell/loading_window.h"
+#include "shell/startup_sequence.h"
+#include "storage/data_paths.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+using namespace aurvane;
+
+namespace {
+QStringList recordNames()
+{
+    RecordDatabase db;
+    QStringList names;
+    if (db.open(paths::chapterDatabase()))
+        for (db.goTop(); !db.eof(); db.skip(1))
+            names.append(db.readName() + (db.isDeleted() ? QStringLiteral("*") : QString()));
+    return names;
+}
+} // namespace
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void loadingWindowTicks();
+    void startupStates();
+    void foldersGoUnderProgramDirectory();
+    void badDatabaseEndsWithoutTouchingFiles_data();
+    void badDatabaseEndsWithoutTouchingFiles();
+    void closingWritingWindowCompactsAndEnablesMain();
+    void closingMainDestroysWritingWindow_data();
+    void closingMainDestroysWritingWindow();
+};
+
+void StartupTest::loadingWindowTicks()
+{
+    auto *loading = new LoadingWindow;
+    QPointer<LoadingWindow> alive(loading);
+    QCOMPARE(loading->position(), 1); // before any tick
+    auto *timer = loading->findChild<QTimer *>(QStringLiteral("时钟1"));
+    QCOMPARE(timer->interval(), 1);
+    QCOMPARE(loading->size(), QSize(458, 253));
+    QCOMPARE(loading->findChild<QProgressBar *>(QStringLiteral("进度条1"))->maximum(), 50);
+    loading->show();
+    QSignalSpy destroyed(loading, &QObject::destroyed);
+    int lastTicks = 0;
+    QObject::connect(timer, &QTimer::timeout, loading, [&] { lastTicks = loading->ticks(); });
+    QVERIFY(destroyed.wait(3000));
+    QVERIFY(alive.isNull());
+    QCOMPARE(lastTicks, 49);
+}
+
+void StartupTest::startupStates()
+{
+    test::ProgramDirFixture dir;
+    dir.createDatabase({{QStringLiteral("第一章"), QStringLiteral("开头")}, {QStringLiteral("第二章"), QString()}});
+    StartupSequence startup;
+    QSignalSpy ready(&startup, &StartupSequence::writingWindowReady);
+    startup.start();
+    QVERIFY(startup.mainWindow()->isVisible());
+    QVERIFY(startup.loadingWindow());
+    QVERIFY(startup.loadingWindow()->isVisible());
+    QVERIFY(startup.writingWindow() == nullptr);
+    QVERIFY(ready.wait(3000));
+    QVERIFY(!startup.loadingWindow());
+    WritingWindow *writing = startup.writingWindow();
+    QVERIFY(writing->isVisible());
+    QVERIFY(writing->isMaximized());
+    QVERIFY(!startup.mainWindow()->isEnabled());
+    QCOMPARE(writing->findChild<QPlainTextEdit *>(QStringLiteral("内容"))->toPlainText(), QStringLiteral("开头"));
+
+    // Esc's action: hidden, main window enabled; showing again keeps the text and the main window enabled.
+    writing->leaveForMainWindow();
+    QVERIFY(!writing->isVisible());
+    QVERIFY(startup.mainWindow()->isEnabled());
+    writing->show();
+    QVERIFY(startup.mainWindow()->isEnabled());
+    QCOMPARE(writing->findChild<QPlainTextEdit *>(QStringLiteral("内容"))->toPlainText(), QStringLiteral("开头"));
+}
+
+void StartupTest::foldersGoUnderProgramDirectory()
+{
+    test::ProgramDirFixture dir;
+    dir.createDatabase({{QStringLiteral("第一章"), QString()}});
+    QTemporaryDir elsewhere;
+    const QString oldCwd = QDir::currentPath();
+    QDir::setCurrent(elsewhere.path());
+    StartupSequence startup;
+    QSignalSpy ready(&startup, &StartupSequence::writingWindowReady);
+    startup.start();
+    QVERIFY(ready.wait(3000));
+    QDir::setCurrent(oldCwd);
+    for (const QString &name : paths::createdFolderNames())
+        QVERIFY2(QFileInfo(dir.file(name)).isDir(), qPrintable(name));
+    QVERIFY(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+void StartupTest::badDatabaseEndsWithoutTouchingFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("missing") << QByteArray("<missing>");
+    QTest::newRow("zero bytes") << QByteArray();
+    QTest::newRow("random bytes") << QByteArray("\x13\x37\xfe\x00garbage", 11).repeated(400);
+    QTest::newRow("no records table") << QByteArray("<other table>");
+}
+
+void StartupTest::badDatabaseEndsWithoutTouchingFiles()
+{
+    QFETCH(QByteArray, content);
+    test::ProgramDirFixture dir;
+    QDir().mkpath(dir.file(QStringLiteral("小说数据")));
+    if (content == "<other table>") {
+        sqlite3 *raw = nullptr;
+        sqlite3_open(paths::chapterDatabase().toUtf8().constData(), &raw);
+        sqlite3_exec(raw, "CREATE TABLE chapters (x)", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    } else if (content != "<missing>") {
+        dir.write(QStringLiteral("小说数据/data.edb"), content);
+    }
+    const QByteArray before = dir.read(QStringLiteral("小说数据/data.edb"));
+
+    test::MessageBoxWatcher boxes;
+    StartupSequence startup;
+    QSignalSpy failed(&startup, &StartupSequence::failed);
+    startup.start();
+    QVERIFY(failed.wait(3000));
+    QCOMPARE(boxes.seen().size(), 1);
+    QVERIFY2(boxes.seen().at(0).text.contains(QDir::toNativeSeparators(paths::chapterDatabase())),
+             qPrintable(boxes.seen().at(0).text));
+    QVERIFY(boxes.seen().at(0).text.startsWith(QStringLiteral("无法打开章节数据库")));
+    QVERIFY(!startup.writingWindow());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{QStringLiteral("小说数据")});
+    QCOMPARE(QDir(dir.file(QStringLiteral("小说数据"))).entryList(QDir::Files),
+             content == "<missing>" ? QStringList() : QStringList{QStringLiteral("data.edb")});
+    QCOMPARE(dir.read(QStringLiteral("小说数据/data.edb")), before);
+}
+
+void StartupTest::closingWritingWindowCompactsAndEnablesMain()
+{
+    test::ProgramDirFixture dir;
+    dir.createDatabase({{QStringLiteral("甲"), QString()}, {QStringLiteral("乙"), QString()}});
+    StartupSequence startup;
+    QSignalSpy ready(&startup, &StartupSequence::writingWindowReady);
+    startup.start();
+    QVERIFY(ready.wait(3000));
+    test::MessageBoxWatcher boxes;
+    startup.writingWindow()->deleteChapter();
+    QCOMPARE(recordNames(), (QStringList{QStringLiteral("甲*"), QStringLiteral("乙")}));
+    QSignalSpy gone(startup.writingWindow(), &QObject::destroyed);
+    startup.writingWindow()->close(); // the close box
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(gone.size(), 1);
+    QVERIFY(startup.mainWindow()->isEnabled());
+    QCOMPARE(recordNames(), QStringList{QStringLiteral("乙")});
+    QVERIFY(startup.mainWindow()->isVisible()); // goes on alone
+}
+
+void StartupTest::closingMainDestroysWritingWindow_data()
+{
+    QTest::addColumn<bool>("hidden");
+    QTest::newRow("writing window hidden") << true;
+    QTest::newRow("writing window visible") << false;
+}
+
+void StartupTest::closingMainDestroysWritingWindow()
+{
+    QFETCH(bool, hidden);
+    test::ProgramDirFixture dir;
+    dir.createDatabase({{QStringLiteral("甲"), QString()}, {QStringLiteral("乙"), QString()}});
+    StartupSequence startup;
+    QSignalSpy ready(&startup, &StartupSequence::writingWindowReady);
+    QSignalSpy finished(&startup, &StartupSequence::finished);
+    startup.start();
+    QVERIFY(ready.wait(3000));
+    test::MessageBoxWatcher boxes;
+    WritingWindow *writing = startup.writingWindow();
+    writing->deleteChapter();
+    writing->findChild<QTimer *>(QStringLiteral("时钟1"))->stop();
+    writing->findChild<QLineEdit *>(QStringLiteral("名称"))->setText(QStringLiteral("最后一刻"));
+    if (hidden)
+        writing->leaveForMainWindow();
+    QPointer<WritingWindow> alive(writing);
+    startup.mainWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(finished.size(), 1);
+    QVERIFY(alive.isNull());
+    QCOMPARE(recordNames(), QStringList{QStringLiteral("最后一刻")});
+}
+
+QTEST_MAIN(StartupTest)
+#include "test_startup.moc"

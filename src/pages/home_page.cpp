@@ -25,11 +25,13 @@ HomePage::HomePage(QWidget *parent)
     m_name->setGeometry(322, 65, 184, 72);
     m_name->setFont(pixelFont(56, QFont::Bold, QStringLiteral("叶根友特楷简体")));
     m_name->setTextColor(QColor(255, 255, 0));
+    m_name->shrinkFontToFit();
 
     m_edition->setObjectName(QStringLiteral("透明标签6"));
     m_edition->setGeometry(386, 141, 424, 96);
     m_edition->setFont(pixelFont(64, QFont::Normal, QStringLiteral("苏新诗卵石体")));
     m_edition->setTextColor(QColor(255, 255, 0));
+    m_edition->shrinkFontToFit();
 
     m_start->setObjectName(QStringLiteral("图形按钮6"));
     m_start->setGeometry(325, 296, 254, 82);

@@ -2,6 +2,7 @@
 
 #include "pages/browser_view.h"
 #include "pages/web_addresses.h"
+#include "shell/bundled_assets.h"
 #include "shell/pixel_font.h"
 #include "shell/transparent_label.h"
 
@@ -20,6 +21,7 @@ namespace {
 
 QString bundledText(const QString &name)
 {
+    registerBundledAssets();
     QFile file(QStringLiteral(":/texts/") + name);
     if (!file.open(QIODevice::ReadOnly))
         return {};

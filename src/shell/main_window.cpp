@@ -6,6 +6,7 @@
 #include "pages/information_page.h"
 #include "pages/music_page.h"
 #include "pages/research_page.h"
+#include "shell/bundled_assets.h"
 #include "shell/picture_button.h"
 #include "shell/pixel_font.h"
 #include "shell/transparent_label.h"
@@ -27,6 +28,7 @@ MainWindow::MainWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_trayAvailable(&QSystemTrayIcon::isSystemTrayAvailable)
 {
+    registerBundledAssets();
     setObjectName(QStringLiteral("主窗口"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));

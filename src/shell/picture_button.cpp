@@ -1,5 +1,7 @@
 #include "shell/picture_button.h"
 
+#include "shell/bundled_assets.h"
+
 #include <QEnterEvent>
 #include <QPainter>
 
@@ -7,9 +9,11 @@ namespace aurvane {
 
 PictureButton::PictureButton(const QString &normal, const QString &highlighted, QWidget *parent)
     : QAbstractButton(parent)
-    , m_normal(normal)
-    , m_highlighted(highlighted.isEmpty() ? QPixmap() : QPixmap(highlighted))
 {
+    registerBundledAssets();
+    m_normal = QPixmap(normal);
+    if (!highlighted.isEmpty())
+        m_highlighted = QPixmap(highlighted);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
 }

@@ -1,5 +1,6 @@
 #include "shell/transparent_label.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 
 namespace aurvane {
@@ -22,6 +23,14 @@ void TransparentLabel::setTextColor(const QColor &color)
 QColor TransparentLabel::textColor() const
 {
     return palette().color(QPalette::WindowText);
+}
+
+void TransparentLabel::shrinkFontToFit()
+{
+    QFont f = font();
+    while (f.pixelSize() > 6 && QFontMetrics(f).horizontalAdvance(text()) > width())
+        f.setPixelSize(f.pixelSize() - 1);
+    setFont(f);
 }
 
 void TransparentLabel::mousePressEvent(QMouseEvent *event)

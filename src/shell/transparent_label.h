@@ -15,6 +15,9 @@ public:
 
     void setTextColor(const QColor &color);
     QColor textColor() const;
+    // Lowers the font's pixel size until the text fits the label's width: a stand-in face may run wider
+    // than the face the label was laid out for.
+    void shrinkFontToFit();
 
 Q_SIGNALS:
     void leftButtonPressed();

@@ -7,6 +7,7 @@
 #include "platform/file_io.h"
 #include "platform/gui/message_box.h"
 #include "platform/text_codec.h"
+#include "shell/pixel_font.h"
 #include "storage/data_paths.h"
 
 #include <QFileDialog>
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace aurvane {
 
@@ -26,7 +28,7 @@ MusicPage::MusicPage(QWidget *parent)
     , m_browser(new BrowserView(addresses::musicPlayer(), this))
     , m_load(new QPushButton(QStringLiteral("读取列表"), this))
     , m_group(new QGroupBox(QStringLiteral("本地mp3播放"), this))
-    , m_open(new QPushButton(QStringLiteral("打开"), m_group))
+    , m_open(new QToolButton(m_group))
     , m_current(new QLabel(m_group))
     , m_player(new MiniPlayer(m_group))
     , m_list(new QListWidget(m_group))
@@ -42,7 +44,9 @@ MusicPage::MusicPage(QWidget *parent)
     m_group->setGeometry(682, 8, 192, 456);
 
     m_open->setObjectName(QStringLiteral("超级按钮1"));
+    m_open->setText(QStringLiteral("打开"));
     m_open->setGeometry(163, 41, 24, 24);
+    m_open->setFont(pixelFont(11)); // two characters in a 24-pixel button
 
     m_current->setObjectName(QStringLiteral("标签1"));
     m_current->setGeometry(8, 42, 152, 24);
@@ -55,7 +59,7 @@ MusicPage::MusicPage(QWidget *parent)
     m_list->setGeometry(9, 132, 168, 316);
 
     connect(m_load, &QPushButton::clicked, this, &MusicPage::loadSongList);
-    connect(m_open, &QPushButton::clicked, this, &MusicPage::addSong);
+    connect(m_open, &QToolButton::clicked, this, &MusicPage::addSong);
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             showSong();

@@ -8,6 +8,7 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
+class QToolButton;
 
 namespace aurvane {
 
@@ -41,7 +42,7 @@ private:
     BrowserView *m_browser;
     QPushButton *m_load;
     QGroupBox *m_group;
-    QPushButton *m_open;
+    QToolButton *m_open;
     QLabel *m_current;
     MiniPlayer *m_player;
     QListWidget *m_list;

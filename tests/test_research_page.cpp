@@ -76,7 +76,8 @@ class ResearchPageTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { installFontFallbacks(); }
+    void initTestCase();
+    void cleanupTestCase();
     void controls();
     void storedAddressesOpenOnTheirOwn();
     void buttons_data();
@@ -87,7 +88,23 @@ private Q_SLOTS:
     void placeholderIsSearchedAfterLeavingEmpty();
     void enterEqualsOpenAddress();
     void forumLinkOpensDefaultBrowser();
+
+private:
+    DefaultBrowser m_defaultBrowser; // no test opens a real browser
 };
+
+void ResearchPageTest::initTestCase()
+{
+    installFontFallbacks();
+    for (const QString &scheme : {QStringLiteral("http"), QStringLiteral("https")})
+        QDesktopServices::setUrlHandler(scheme, &m_defaultBrowser, "open");
+}
+
+void ResearchPageTest::cleanupTestCase()
+{
+    for (const QString &scheme : {QStringLiteral("http"), QStringLiteral("https")})
+        QDesktopServices::unsetUrlHandler(scheme);
+}
 
 void ResearchPageTest::controls()
 {
@@ -239,17 +256,17 @@ void ResearchPageTest::enterEqualsOpenAddress()
     const QUrl urlByEnter = Research::requested(r.browser);
     QCOMPARE(byEnter, QStringLiteral("novel.example/书 库#3"));
 
-    r.browser->setAddress(QStringLiteral("about:blank"));
+    r.browser->setAddress(QStringLiteral("blank.example"));
     QTest::mouseClick(r.button(QStringLiteral("打开网址")), Qt::LeftButton);
     QCOMPARE(r.browser->address(), byEnter);
     QCOMPARE(Research::requested(r.browser), urlByEnter);
 
     // The keypad's Enter does the same; other keys leave the browser alone.
-    r.browser->setAddress(QStringLiteral("about:blank"));
+    r.browser->setAddress(QStringLiteral("blank.example"));
     r.type(QStringLiteral("k.example"));
     QTest::keyClick(r.box, Qt::Key_Tab);
     QTest::keyClick(r.box, Qt::Key_A);
-    QCOMPARE(r.browser->address(), QStringLiteral("about:blank"));
+    QCOMPARE(r.browser->address(), QStringLiteral("blank.example"));
     QTest::keyClick(r.box, Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(r.browser->address(), r.box->text());
 }
@@ -257,8 +274,6 @@ void ResearchPageTest::enterEqualsOpenAddress()
 void ResearchPageTest::forumLinkOpensDefaultBrowser()
 {
     Research r;
-    DefaultBrowser browser;
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "open");
     QTest::mouseClick(r.window->findChild<PictureButton *>(QStringLiteral("图形按钮5")), Qt::LeftButton);
     auto *inner = r.window->findChild<QTabWidget *>(QStringLiteral("高级选择夹1"));
     inner->setCurrentIndex(4);
@@ -269,9 +284,9 @@ void ResearchPageTest::forumLinkOpensDefaultBrowser()
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
     const QString before = r.browser->address();
 
+    m_defaultBrowser.opened.clear();
     QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(5, 8));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    QCOMPARE(browser.opened, QList<QUrl>{QUrl(QStringLiteral("http://forum.example"))});
+    QCOMPARE(m_defaultBrowser.opened, QList<QUrl>{QUrl(QStringLiteral("http://forum.example"))});
     QCOMPARE(r.browser->address(), before); // the program's own browsers are not involved
 }
 

@@ -63,7 +63,9 @@ MiniPlayer::MiniPlayer(QWidget *parent)
     m_status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     connect(m_play, &QToolButton::clicked, this, [this] {
-        if (m_player->playbackState() == QMediaPlayer::PlayingState)
+        if (m_failed)
+            setFile(m_file); // try the file again: it may be back
+        else if (m_player->playbackState() == QMediaPlayer::PlayingState)
             m_player->pause();
         else if (!m_file.isEmpty())
             m_player->play();
@@ -125,7 +127,7 @@ void MiniPlayer::showError()
 
 void MiniPlayer::updatePlayButton()
 {
-    const bool playing = m_player->playbackState() == QMediaPlayer::PlayingState;
+    const bool playing = !m_failed && m_player->playbackState() == QMediaPlayer::PlayingState;
     m_play->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
     m_play->setToolTip(playing ? QStringLiteral("暂停") : QStringLiteral("播放"));
 }

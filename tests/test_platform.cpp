@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void codecRoundTrip();
     void codecGbkBytesForGbkText();
     void invalidBytesDecodeWithoutLoss();
+    void encoderAgreesWithSystemConverter();
     void atomicWriteReplacesWholeFile();
     void atomicWriteReportsMissingFolder();
     void readMissingFileGivesEmptyBytes();
@@ -64,6 +66,20 @@ void PlatformTest::invalidBytesDecodeWithoutLoss()
     const QString text = fromDiskText(QByteArray("ok\xff\r\nnext"));
     QVERIFY(text.startsWith(u"ok"));
     QVERIFY(text.endsWith(u"\nnext"));
+}
+
+void PlatformTest::encoderAgreesWithSystemConverter()
+{
+    // Every BMP character and a spread of supplementary ones, against the system's GB18030 converter.
+    QString all;
+    for (char32_t cp = 1; cp < 0x110000; cp += (cp < 0x10000 ? 1 : 997)) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        all.append(QString::fromUcs4(&cp, 1));
+    }
+    QStringEncoder system("GB18030");
+    QCOMPARE(encodeAnsi(all), system.encode(all));
+    QCOMPARE(decodeAnsi(encodeAnsi(all)), all);
 }
 
 void PlatformTest::atomicWriteReplacesWholeFile()

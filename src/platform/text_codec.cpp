@@ -3,15 +3,107 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <array>
+#include <memory>
+
 namespace aurvane {
 namespace {
 constexpr const char *kAnsiName = "GB18030";
+
+// GB18030 bytes of every BMP code unit, packed as (length << 24 | bytes...) for 1 and 2 byte forms,
+// and the 4-byte forms as their raw 32 bits with length 4 kept apart. Built once from the system
+// converter, so the two always agree; afterwards encoding a chapter is a table lookup per character
+// instead of a converter call per chapter, which matters for a million-character text.
+struct EncodeTable {
+    std::array<quint32, 65536> bytes{};
+    std::array<quint8, 65536> length{};
+};
+
+const EncodeTable &encodeTable()
+{
+    static const std::unique_ptr<EncodeTable> table = [] {
+        auto built = std::make_unique<EncodeTable>();
+        QString all;
+        all.reserve(65536);
+        for (int unit = 1; unit < 65536; ++unit) {
+            if (unit < 0xD800 || unit > 0xDFFF)
+                all.append(QChar(char16_t(unit)));
+        }
+        QStringEncoder encoder(kAnsiName);
+        const QByteArray encoded = encoder.encode(all);
+        const auto *data = reinterpret_cast<const quint8 *>(encoded.constData());
+        qsizetype at = 0;
+        for (const QChar ch : std::as_const(all)) {
+            const quint8 first = data[at];
+            int length = 1;
+            if (first >= 0x80)
+                length = (at + 1 < encoded.size() && data[at + 1] >= 0x30 && data[at + 1] <= 0x39) ? 4 : 2;
+            quint32 packed = 0;
+            for (int i = 0; i < length; ++i)
+                packed = (packed << 8) | data[at + i];
+            built->bytes[ch.unicode()] = packed;
+            built->length[ch.unicode()] = quint8(length);
+            at += length;
+        }
+        built->bytes[0] = 0;
+        built->length[0] = 1;
+        return built;
+    }();
+    return *table;
 }
+
+void appendPacked(char *&out, quint32 packed, int length)
+{
+    for (int shift = (length - 1) * 8; shift >= 0; shift -= 8)
+        *out++ = char((packed >> shift) & 0xff);
+}
+
+// Four-byte form of a supplementary code point (U+10000 onwards starts at 90 30 81 30).
+void appendSupplementary(char *&out, char32_t codePoint)
+{
+    quint32 index = codePoint - 0x10000;
+    const quint8 b4 = quint8(0x30 + index % 10);
+    index /= 10;
+    const quint8 b3 = quint8(0x81 + index % 126);
+    index /= 126;
+    const quint8 b2 = quint8(0x30 + index % 10);
+    index /= 10;
+    const quint8 b1 = quint8(0x90 + index);
+    *out++ = char(b1);
+    *out++ = char(b2);
+    *out++ = char(b3);
+    *out++ = char(b4);
+}
+
+QByteArray encode(QStringView text, bool widenLineBreaks)
+{
+    const EncodeTable &table = encodeTable();
+    QByteArray result(text.size() * 4, Qt::Uninitialized);
+    char *out = result.data();
+    const char16_t *unit = text.utf16();
+    const char16_t *end = unit + text.size();
+    while (unit != end) {
+        const char16_t c = *unit++;
+        if (c < 0x80) {
+            if (c == u'\n' && widenLineBreaks)
+                *out++ = '\r';
+            *out++ = char(c);
+        } else if (QChar::isHighSurrogate(c) && unit != end && QChar::isLowSurrogate(*unit)) {
+            appendSupplementary(out, QChar::surrogateToUcs4(c, *unit++));
+        } else if (QChar::isSurrogate(c)) {
+            *out++ = '?'; // an unpaired surrogate is no character at all
+        } else {
+            appendPacked(out, table.bytes[c], table.length[c]);
+        }
+    }
+    result.truncate(out - result.constData());
+    return result;
+}
+} // namespace
 
 QByteArray encodeAnsi(QStringView text)
 {
-    QStringEncoder encoder(kAnsiName);
-    return encoder.encode(text);
+    return encode(text, false);
 }
 
 QString decodeAnsi(QByteArrayView bytes)
@@ -22,11 +114,8 @@ QString decodeAnsi(QByteArrayView bytes)
 
 QByteArray toDiskText(QStringView widgetText)
 {
-    // GB18030 never uses 0x0A inside a multi-byte character, so the bytes can be widened after encoding.
-    QByteArray bytes = encodeAnsi(widgetText);
-    if (bytes.contains('\n'))
-        bytes.replace("\n", "\r\n");
-    return bytes;
+    // Room for CR LF: the reserve in encode() is four bytes a unit, ample for "\n" -> "\r\n".
+    return encode(widgetText, true);
 }
 
 QString fromDiskText(QByteArrayView bytes)

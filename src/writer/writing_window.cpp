@@ -4,6 +4,7 @@
 #include "platform/gui/message_box.h"
 #include "storage/chapter_book.h"
 #include "writer/splitter_bar.h"
+#include "writer/writing_aids.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -118,6 +119,11 @@ void WritingWindow::buildControls()
 
     m_name->installEventFilter(this);
     m_content->installEventFilter(this);
+
+    // Keys, menu, chapter completion, counts and auto-save; created last, so its group lies on top.
+    auto *aids = new WritingAids(this, m_content, m_name, m_countLabel);
+    connect(aids, &WritingAids::wideListRequested, this, &WritingWindow::applyWideList);
+    connect(aids, &WritingAids::hideRequested, this, &WritingWindow::leaveForMainWindow);
     m_content->setFocus(); // the author starts typing into the chapter at once
     m_updateTimer->start();
 }

@@ -2,7 +2,7 @@
 // would reach outside 小说文件.
 #include "platform/gui/font_fallback.h"
 #include "platform/text_codec.h"
-#include "program_dir_fixture.h"
+#include "main_window_host.h"
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
 
@@ -18,20 +18,10 @@ using namespace aurvane;
 namespace {
 
 // The real main window on the chapter viewer page, in a temporary program directory.
-struct Viewer {
-    test::ProgramDirFixture dir;
-    QPointer<MainWindow> window = new MainWindow;
+struct Viewer : test::MainWindowHost {
     QListWidget *list = window->findChild<QListWidget *>(QStringLiteral("列表框2"));
     QLineEdit *name = window->findChild<QLineEdit *>(QStringLiteral("章节名称"));
     QPlainTextEdit *text = window->findChild<QPlainTextEdit *>(QStringLiteral("内容"));
-
-    Viewer()
-    {
-        dir.createFolders();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-    }
-    ~Viewer() { delete window.data(); }
 
     void writeDirectory(const QStringList &names) const
     {
@@ -44,14 +34,8 @@ struct Viewer {
     {
         dir.write(QStringLiteral("小说文件/") + chapter + QStringLiteral(".txt"), toDiskText(body));
     }
-    void open() const { QTest::mouseClick(window->findChild<PictureButton *>(QStringLiteral("图形按钮2")), Qt::LeftButton); }
-    QStringList items() const
-    {
-        QStringList texts;
-        for (int i = 0; i < list->count(); ++i)
-            texts.append(list->item(i)->text());
-        return texts;
-    }
+    void open() const { clickPictureButton(QStringLiteral("图形按钮2")); }
+    QStringList items() const { return test::itemTexts(list); }
     // Selects a row the way the author does: a click on the item.
     void clickRow(int row) const
     {
@@ -179,7 +163,7 @@ void ChapterViewerTest::reloadKeepsShownChapter()
     QCOMPARE(v.text->toPlainText(), QStringLiteral("一的正文"));
 
     // Leave, save another chapter meanwhile, come back: a fresh list, no selection, boxes unchanged.
-    QTest::mouseClick(v.window->findChild<PictureButton *>(QStringLiteral("图形按钮1")), Qt::LeftButton);
+    v.clickPictureButton(QStringLiteral("图形按钮1"));
     v.writeDirectory({QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三")});
     v.open();
     QCOMPARE(v.items(), (QStringList{QStringLiteral("三"), QStringLiteral("二"), QStringLiteral("一")}));

@@ -1,6 +1,6 @@
 // The information page: five inner pages of fixed texts, the checksum box, and their layout.
 #include "platform/gui/font_fallback.h"
-#include "program_dir_fixture.h"
+#include "main_window_host.h"
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
 #include "shell/transparent_label.h"
@@ -19,18 +19,13 @@ using namespace aurvane;
 
 namespace {
 
-struct Information {
-    test::ProgramDirFixture dir;
-    QPointer<MainWindow> window = new MainWindow;
+struct Information : test::MainWindowHost {
     QTabWidget *inner = window->findChild<QTabWidget *>(QStringLiteral("高级选择夹1"));
 
     Information()
+        : MainWindowHost(QStringLiteral("图形按钮5"))
     {
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        QTest::mouseClick(window->findChild<PictureButton *>(QStringLiteral("图形按钮5")), Qt::LeftButton);
     }
-    ~Information() { delete window.data(); }
     QPlainTextEdit *box(const QString &name) const { return window->findChild<QPlainTextEdit *>(name); }
     QString text(const QString &name) const { return box(name)->toPlainText(); }
 };
@@ -226,8 +221,8 @@ void InformationPageTest::innerPageSurvivesNavigation()
     Information info;
     info.inner->tabBar()->setCurrentIndex(2);
     const QString history = info.text(QStringLiteral("编辑框6"));
-    QTest::mouseClick(info.window->findChild<PictureButton *>(QStringLiteral("图形按钮1")), Qt::LeftButton);
-    QTest::mouseClick(info.window->findChild<PictureButton *>(QStringLiteral("图形按钮5")), Qt::LeftButton);
+    info.clickPictureButton(QStringLiteral("图形按钮1"));
+    info.clickPictureButton(QStringLiteral("图形按钮5"));
     QCOMPARE(info.inner->currentIndex(), 2);
     for (int i : {0, 1, 3, 4, 2})
         info.inner->setCurrentIndex(i);

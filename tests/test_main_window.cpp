@@ -3,7 +3,7 @@
 #include "pages/browser_view.h"
 #include "pages/home_page.h"
 #include "platform/gui/font_fallback.h"
-#include "program_dir_fixture.h"
+#include "main_window_host.h"
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
 #include "shell/transparent_label.h"
@@ -28,33 +28,11 @@ QByteArray lines(std::initializer_list<const char *> names)
     return bytes;
 }
 
-QStringList itemTexts(const QListWidget *list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts.append(list->item(i)->text());
-    return texts;
-}
+using test::itemTexts;
 
-// A main window shown offscreen in a temporary program directory.
-struct Shown {
-    test::ProgramDirFixture dir;
-    QPointer<MainWindow> window = new MainWindow;
-    Shown()
-    {
-        dir.createFolders();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-    }
-    ~Shown() { delete window.data(); }
-    template <typename T>
-    T *child(const QString &name) const { return window->findChild<T *>(name); }
-    void click(const QString &button) const
-    {
-        auto *b = child<PictureButton>(button);
-        QVERIFY2(b, qPrintable(button));
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
+// The main window shown offscreen in a temporary program directory, on its home page.
+struct Shown : test::MainWindowHost {
+    void click(const QString &button) const { clickPictureButton(button); }
     int page() const { return child<QTabWidget>(QStringLiteral("选择夹1"))->currentIndex(); }
     QTimer *flicker() const { return window->homePage()->flickerTimer(); }
 };

@@ -4,7 +4,7 @@
 #include "pages/music_page.h"
 #include "platform/gui/font_fallback.h"
 #include "platform/text_codec.h"
-#include "program_dir_fixture.h"
+#include "main_window_host.h"
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
 
@@ -25,9 +25,7 @@ using namespace aurvane;
 namespace {
 
 // The real main window on the music page, with the file dialog answered by the test.
-struct Music {
-    test::ProgramDirFixture dir;
-    QPointer<MainWindow> window = new MainWindow;
+struct Music : test::MainWindowHost {
     QListWidget *list = window->findChild<QListWidget *>(QStringLiteral("列表框1"));
     QLabel *label = window->findChild<QLabel *>(QStringLiteral("标签1"));
     MiniPlayer *player = window->findChild<MiniPlayer *>(QStringLiteral("播放器1"));
@@ -35,17 +33,13 @@ struct Music {
     QStringList filtersAsked;
 
     Music()
+        : MainWindowHost(QStringLiteral("图形按钮3"))
     {
-        dir.createFolders();
         window->musicPage()->setFileChooser([this](QWidget *, const QString &filter) {
             filtersAsked.append(filter);
             return answers.isEmpty() ? QString() : answers.takeFirst();
         });
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QTest::mouseClick(window->findChild<PictureButton *>(QStringLiteral("图形按钮3")), Qt::LeftButton);
     }
-    ~Music() { delete window.data(); }
 
     void add(const QString &answer)
     {
@@ -53,13 +47,7 @@ struct Music {
         QTest::mouseClick(window->findChild<QToolButton *>(QStringLiteral("超级按钮1")), Qt::LeftButton);
     }
     QByteArray songFile() const { return dir.read(QStringLiteral("目录/歌曲目录.gq")); }
-    QStringList items() const
-    {
-        QStringList texts;
-        for (int i = 0; i < list->count(); ++i)
-            texts.append(list->item(i)->text());
-        return texts;
-    }
+    QStringList items() const { return test::itemTexts(list); }
     QPoint rowCentre(int row) const { return list->visualItemRect(list->item(row)).center(); }
 };
 
@@ -129,7 +117,7 @@ void MusicPageTest::addedSongsAreListedAndStored()
     QCOMPARE(m.songFile(), encodeAnsi(song) + "\r\n" + encodeAnsi(song) + "\r\n/x/b.mp3\r\n");
 
     // After the next reload the newest stands on top.
-    QTest::mouseClick(m.window->findChild<PictureButton *>(QStringLiteral("图形按钮3")), Qt::LeftButton);
+    m.clickPictureButton(QStringLiteral("图形按钮3"));
     QCOMPARE(m.items(), (QStringList{QStringLiteral("/x/b.mp3"), song, song}));
     QVERIFY(QDir(m.dir.file(QStringLiteral("目录"))).entryList(QDir::Files).size() == 1); // no temporary left
 }
@@ -163,7 +151,7 @@ void MusicPageTest::newestFirstOnLoad()
     Music m;
     QCOMPARE(m.list->count(), 0);
     m.dir.write(QStringLiteral("目录/歌曲目录.gq"), toDiskText(u"A\nB\nC\n"));
-    QTest::mouseClick(m.window->findChild<PictureButton *>(QStringLiteral("图形按钮3")), Qt::LeftButton);
+    m.clickPictureButton(QStringLiteral("图形按钮3"));
     QCOMPARE(m.items(), (QStringList{QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("A")}));
     QCOMPARE(m.list->currentRow(), -1);
     QVERIFY(m.label->text().isEmpty());
@@ -173,7 +161,7 @@ void MusicPageTest::clickShowsDoubleClickPlays()
 {
     Music m;
     m.dir.write(QStringLiteral("目录/歌曲目录.gq"), toDiskText(u"/m/一.mp3\n/m/二.mp3\n"));
-    QTest::mouseClick(m.window->findChild<PictureButton *>(QStringLiteral("图形按钮3")), Qt::LeftButton);
+    m.clickPictureButton(QStringLiteral("图形按钮3"));
 
     QTest::mouseClick(m.list->viewport(), Qt::LeftButton, {}, m.rowCentre(1));
     QCOMPARE(m.label->text(), QStringLiteral("/m/一.mp3"));

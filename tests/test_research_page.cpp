@@ -2,7 +2,7 @@
 #include "pages/browser_view.h"
 #include "pages/web_hosts.h"
 #include "platform/gui/font_fallback.h"
-#include "program_dir_fixture.h"
+#include "main_window_host.h"
 #include "shell/main_window.h"
 #include "shell/picture_button.h"
 #include "shell/transparent_label.h"
@@ -35,19 +35,14 @@ public Q_SLOTS:
 };
 
 // The real main window on the research page.
-struct Research {
-    test::ProgramDirFixture dir;
-    QPointer<MainWindow> window = new MainWindow;
+struct Research : test::MainWindowHost {
     QLineEdit *box = window->findChild<QLineEdit *>(QStringLiteral("编辑框2"));
     BrowserView *browser = window->findChild<BrowserView *>(QStringLiteral("超文本浏览框1"));
 
     Research()
+        : MainWindowHost(QStringLiteral("图形按钮4"))
     {
-        window->show();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        QTest::mouseClick(window->findChild<PictureButton *>(QStringLiteral("图形按钮4")), Qt::LeftButton);
     }
-    ~Research() { delete window.data(); }
 
     QPushButton *button(const QString &name) const { return window->findChild<QPushButton *>(name); }
     // Clicks into the box, removes what it holds and types the text as key presses.
@@ -274,7 +269,7 @@ void ResearchPageTest::enterEqualsOpenAddress()
 void ResearchPageTest::forumLinkOpensDefaultBrowser()
 {
     Research r;
-    QTest::mouseClick(r.window->findChild<PictureButton *>(QStringLiteral("图形按钮5")), Qt::LeftButton);
+    r.clickPictureButton(QStringLiteral("图形按钮5"));
     auto *inner = r.window->findChild<QTabWidget *>(QStringLiteral("高级选择夹1"));
     inner->setCurrentIndex(4);
     auto *link = r.window->findChild<TransparentLabel *>(QStringLiteral("透明标签7"));

@@ -15,6 +15,21 @@
 
 using namespace aurvane;
 
+namespace {
+// Both writers: the one for single files and the deferred one for batches (plus syncFolder()).
+WriteResult writeWith(bool deferred, const QString &path, const QByteArray &data)
+{
+    return deferred ? writeFileAtomicallyDeferred(path, data) : writeFileAtomically(path, data);
+}
+
+void addWriterRows()
+{
+    QTest::addColumn<bool>("deferred");
+    QTest::newRow("atomic") << false;
+    QTest::newRow("deferred") << true;
+}
+} // namespace
+
 class PlatformTest : public QObject
 {
     Q_OBJECT
@@ -25,7 +40,9 @@ private Q_SLOTS:
     void invalidBytesDecodeWithoutLoss();
     void encoderAgreesWithSystemConverter();
     void decoderAgreesWithSystemConverter();
+    void atomicWriteReplacesWholeFile_data() { addWriterRows(); }
     void atomicWriteReplacesWholeFile();
+    void atomicWriteReportsMissingFolder_data() { addWriterRows(); }
     void atomicWriteReportsMissingFolder();
     void readMissingFileGivesEmptyBytes();
     void programPathsFollowOverride();
@@ -120,21 +137,29 @@ void PlatformTest::decoderAgreesWithSystemConverter()
 
 void PlatformTest::atomicWriteReplacesWholeFile()
 {
+    QFETCH(bool, deferred);
     test::ProgramDirFixture dir;
     const QString path = dir.file(QStringLiteral("a.txt"));
-    QVERIFY(writeFileAtomically(path, QByteArray(1000, 'x')).ok);
-    const WriteResult result = writeFileAtomically(path, "short");
+    QVERIFY(writeWith(deferred, path, QByteArray(1000, 'x')).ok);
+    // What a crash in the middle of an earlier deferred write leaves beside the target.
+    dir.write(QStringLiteral("a.txt.aurvane-part"), "half");
+    const WriteResult result = writeWith(deferred, path, "short");
     QVERIFY(result.ok);
     QVERIFY(result.error.isEmpty());
+    QVERIFY(syncFolder(dir.path()));
     QCOMPARE(readWholeFile(path), QByteArray("short"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("a.txt")});
+    QStringList expected{QStringLiteral("a.txt")};
+    if (!deferred)
+        expected.append(QStringLiteral("a.txt.aurvane-part"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), expected);
 }
 
 void PlatformTest::atomicWriteReportsMissingFolder()
 {
+    QFETCH(bool, deferred);
     test::ProgramDirFixture dir;
     const QString path = dir.file(QStringLiteral("没有/a.txt"));
-    const WriteResult result = writeFileAtomically(path, "x");
+    const WriteResult result = writeWith(deferred, path, "x");
     QVERIFY(!result.ok);
     QVERIFY2(result.error.contains(QDir::toNativeSeparators(path)), qPrintable(result.error));
     QVERIFY(result.error.startsWith(u"无法写入文件"));

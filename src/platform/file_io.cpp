@@ -4,6 +4,13 @@
 #include <QFile>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace aurvane {
 
 WriteResult writeFileAtomically(const QString &path, const QByteArray &data)
@@ -23,6 +30,55 @@ WriteResult writeFileAtomically(const QString &path, const QByteArray &data)
     if (!file.commit())
         return failure(file.errorString());
     return WriteResult{true, {}};
+}
+
+WriteResult writeFileAtomicallyDeferred(const QString &path, const QByteArray &data)
+{
+#ifdef Q_OS_UNIX
+    const auto failure = [&path](const QString &reason) {
+        return WriteResult{false, QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason)};
+    };
+    // A fixed name beside the target: one left by a crash is simply replaced.
+    const QString temporary = path + QStringLiteral(".aurvane-part");
+    QFile::remove(temporary);
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return failure(file.errorString());
+    if (file.write(data) != data.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.remove();
+        return failure(reason);
+    }
+    file.close();
+    // rename() replaces the target in one step, as the atomic writer does.
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString reason = qt_error_string(errno);
+        QFile::remove(temporary);
+        return failure(reason);
+    }
+    return WriteResult{true, {}};
+#else
+    return writeFileAtomically(path, data);
+#endif
+}
+
+bool syncFolder(const QString &folder)
+{
+#if defined(Q_OS_LINUX)
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
+#elif defined(Q_OS_UNIX)
+    Q_UNUSED(folder);
+    ::sync();
+    return true;
+#else
+    Q_UNUSED(folder);
+    return true; // the deferred writes were flushed one by one
+#endif
 }
 
 QByteArray readWholeFile(const QString &path)

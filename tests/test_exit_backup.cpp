@@ -44,6 +44,7 @@ private Q_SLOTS:
     void copiesEverything();
     void noAutoSaveFile();
     void twiceInOneSecond();
+    void unchangedCopiesStay();
     void failures_data();
     void failures();
     void stepShowsSuccess();
@@ -118,6 +119,26 @@ void ExitBackupTest::twiceInOneSecond()
     QCOMPARE(filesIn(dir, QStringLiteral("自动保存备份")), (QStringList{second, kDatedName}));
     QCOMPARE(dir.read(QStringLiteral("自动保存备份/") + kDatedName), QByteArray("first"));
     QCOMPARE(dir.read(QStringLiteral("自动保存备份/") + second), QByteArray("second"));
+}
+
+void ExitBackupTest::unchangedCopiesStay()
+{
+    test::ProgramDirFixture dir;
+    writeChapters(dir);
+    QVERIFY(runExitBackup(kMoment).ok);
+    // Mark both copies as old: only the one whose chapter changed may be written again.
+    const QDateTime old(QDate(2020, 1, 1), QTime(0, 0));
+    for (const QString &name : {QStringLiteral("第一章.txt"), QStringLiteral("第二章.TXT")}) {
+        QFile copy(dir.file(QStringLiteral("小说文件备份/") + name));
+        QVERIFY(copy.open(QIODevice::ReadWrite));
+        QVERIFY(copy.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    dir.write(QStringLiteral("小说文件/第一章.txt"), "new two"); // same length, other bytes
+    QVERIFY(runExitBackup(kMoment.addSecs(1)).ok);
+    QCOMPARE(dir.read(QStringLiteral("小说文件备份/第一章.txt")), QByteArray("new two"));
+    QCOMPARE(QFileInfo(dir.file(QStringLiteral("小说文件备份/第二章.TXT"))).lastModified(), old);
+    QCOMPARE(filesIn(dir, QStringLiteral("小说文件备份")),
+             (QStringList{QStringLiteral("删掉的章.txt"), QStringLiteral("第一章.txt"), QStringLiteral("第二章.TXT")}));
 }
 
 void ExitBackupTest::failures_data()

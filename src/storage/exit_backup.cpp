@@ -46,11 +46,18 @@ void backUpChapterFiles(QStringList *failures)
     const QString folder = paths::chapterBackupFolder();
     if (!ensureFolder(folder, failures))
         return;
+    // Thousands of chapters: a copy that already holds the same bytes stays as it is, and the new
+    // copies reach the disk together at the end instead of one flush per file.
+    bool wroteAny = false;
     for (const QString &name : names) {
-        const WriteResult result = copyFileAtomically(chapters.filePath(name), folder + u'/' + name);
+        bool written = false;
+        const WriteResult result = copyFileInBatch(chapters.filePath(name), folder + u'/' + name, &written);
+        wroteAny = wroteAny || written;
         if (!result.ok)
             failures->append(result.error);
     }
+    if (wroteAny && !syncFolder(folder))
+        failures->append(QStringLiteral("无法把“%1”中的备份写入磁盘。").arg(QDir::toNativeSeparators(folder)));
 }
 } // namespace
 

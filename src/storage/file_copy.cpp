@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace aurvane {
 
 ReadResult readFileChecked(const QString &path)
@@ -31,14 +33,40 @@ ReadResult readFileChecked(const QString &path)
     return result;
 }
 
-WriteResult copyFileAtomically(const QString &source, const QString &target)
+namespace {
+// The source's bytes, or the failure to report: unreadable or missing.
+std::optional<WriteResult> readSource(const QString &source, QByteArray *bytes)
 {
-    const ReadResult read = readFileChecked(source);
+    ReadResult read = readFileChecked(source);
     if (!read.ok)
         return WriteResult{false, read.error};
     if (!read.exists)
         return WriteResult{false, QStringLiteral("文件“%1”不存在。").arg(QDir::toNativeSeparators(source))};
-    return writeFileAtomically(target, read.bytes);
+    *bytes = std::move(read.bytes);
+    return std::nullopt;
+}
+} // namespace
+
+WriteResult copyFileAtomically(const QString &source, const QString &target)
+{
+    QByteArray bytes;
+    if (std::optional<WriteResult> failure = readSource(source, &bytes))
+        return *failure;
+    return writeFileAtomically(target, bytes);
+}
+
+WriteResult copyFileInBatch(const QString &source, const QString &target, bool *written)
+{
+    *written = false;
+    QByteArray bytes;
+    if (std::optional<WriteResult> failure = readSource(source, &bytes))
+        return *failure;
+    const QFileInfo copy(target);
+    if (copy.isFile() && copy.size() == bytes.size() && readWholeFile(target) == bytes)
+        return WriteResult{true, {}};
+    const WriteResult result = writeFileAtomicallyDeferred(target, bytes);
+    *written = result.ok;
+    return result;
 }
 
 } // namespace aurvane

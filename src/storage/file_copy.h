@@ -22,4 +22,9 @@ ReadResult readFileChecked(const QString &path);
 // Copies the bytes of `source` over `target` (temporary file + rename). A missing source is a failure.
 WriteResult copyFileAtomically(const QString &source, const QString &target);
 
+// The same copy for one file of many (the exit backup): a target that already holds the same bytes
+// is left alone, and a new copy is not waited for on disk; `written` tells whether one was written,
+// and syncFolder() afterwards makes the batch durable.
+WriteResult copyFileInBatch(const QString &source, const QString &target, bool *written);
+
 } // namespace aurvane

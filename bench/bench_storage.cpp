@@ -67,6 +67,8 @@ void benchExitBackup()
     const QDateTime base(QDate(2026, 1, 1), QTime(8, 0));
     std::vector<double> runs;
     for (int i = 0; i < kBackupRuns; ++i) {
+        // Every run copies all chapters, as the first exit does: unchanged copies would be skipped.
+        QDir(paths::chapterBackupFolder()).removeRecursively();
         const auto start = Clock::now();
         const ExitBackupResult result = runExitBackup(base.addSecs(i));
         runs.push_back(elapsedNs(start));

@@ -23,9 +23,11 @@ export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/aurvane-bench-runtime}
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export AURVANE_BENCH_OUT=$rows
 
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
 shopt -s nullglob
 for bench in "$build_dir"/bench/bench_*; do
-  [ -x "$bench" ] && [ -f "$bench" ] || continue
+  # Only executables whose source still exists: a build folder keeps removed ones.
+  [ -x "$bench" ] && [ -f "$bench" ] && [ -f "$source_dir/bench/$(basename "$bench").cpp" ] || continue
   echo "== $(basename "$bench")" >&2
   "$bench" >/dev/null || echo "  # $(basename "$bench") failed with status $?" >&2
 done

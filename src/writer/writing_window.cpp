@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegion>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTimer>
@@ -111,6 +112,9 @@ void WritingWindow::buildControls()
     auto *countCaption = new QLabel(QStringLiteral("本章字数："), this);
     countCaption->setObjectName(QStringLiteral("透明标签1"));
     countCaption->setGeometry(560, 12, 56, 16);
+    // Its last pixel column lies under the count: masked off, a new count (every keystroke) does not
+    // repaint the caption with it. The column is blank space after the colon.
+    countCaption->setMask(QRegion(0, 0, 55, 16));
 
     auto *keyHelp = new QLabel(QStringLiteral("ESC关闭窗口   F10本章完成   F11章节目录查看  F12字数详细统计"), this);
     keyHelp->setObjectName(QStringLiteral("透明标签3"));

@@ -25,20 +25,21 @@ constexpr int kStatisticsRuns = 9;
 constexpr int kWarmUp = 3;
 
 // A key press and release on the widget, until every handler it set off has run.
-double timeKey(QWidget *target, Qt::Key key)
+double timeKey(QWidget *target, Qt::Key key, const QList<QTimer *> &immediate = {})
 {
     const auto start = Clock::now();
     QTest::keyClick(target, key);
-    drainEvents(target->window());
+    drainEvents(immediate);
     return elapsedNs(start);
 }
 
 PairedSamples compareKey(WriterHarness &writer, BareBox &bare, Qt::Key key, int pairs)
 {
+    const QList<QTimer *> immediate = immediateTimers(writer.window());
     PairedSamples samples;
     for (int i = -kWarmUp; i < pairs; ++i) {
         writer.focusContent();
-        const double measured = timeKey(writer.content(), key);
+        const double measured = timeKey(writer.content(), key, immediate);
         bare.focusEnd();
         const double reference = timeKey(bare.edit(), key);
         if (i >= 0) {
@@ -92,7 +93,7 @@ void benchEnter()
 
     // Only a window whose Enter adds the indented empty line has the aid to measure.
     writer.focusContent();
-    timeKey(writer.content(), Qt::Key_Return);
+    timeKey(writer.content(), Qt::Key_Return, immediateTimers(writer.window()));
     if (!writer.content()->toPlainText().endsWith(QStringLiteral("\n\n    ")))
         return reportMissing(metric, QStringLiteral("ratio"), 1.5,
                              QStringLiteral("Enter adds no paragraph indent in the writing window yet"));

@@ -18,34 +18,35 @@ double median(std::vector<double> samples)
     return samples.size() % 2 ? samples[mid] : (samples[mid - 1] + samples[mid]) / 2;
 }
 
-namespace {
-// Runs the 1 ms timers under `owner` now instead of idling until they are due: their work counts,
-// the wait does not. False when there was none.
-bool fireImmediateTimers(const QObject *owner)
+QList<QTimer *> immediateTimers(const QObject *owner)
 {
-    if (!owner)
-        return false;
-    bool fired = false;
-    const QList<QTimer *> timers = owner->findChildren<QTimer *>();
-    for (QTimer *timer : timers) {
-        if (timer->isActive() && timer->interval() <= 1) {
-            QTimerEvent tick(timer->timerId());
-            QCoreApplication::sendEvent(timer, &tick);
-            fired = true;
-        }
+    QList<QTimer *> immediate;
+    for (QTimer *timer : owner->findChildren<QTimer *>()) {
+        if (timer->interval() <= 1)
+            immediate.append(timer);
     }
-    return fired;
+    return immediate;
 }
-} // namespace
 
-void drainEvents(const QObject *owner)
+void drainEvents(const QList<QTimer *> &immediate)
 {
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    const auto fireImmediate = [&immediate] {
+        bool fired = false;
+        for (QTimer *timer : immediate) {
+            if (timer->isActive()) {
+                QTimerEvent tick(timer->timerId());
+                QCoreApplication::sendEvent(timer, &tick);
+                fired = true;
+            }
+        }
+        return fired;
+    };
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     // The deadline only guards against a source that never runs dry.
     while (Clock::now() < deadline) {
         QCoreApplication::sendPostedEvents();
-        if (!dispatcher->processEvents(QEventLoop::AllEvents) && !fireImmediateTimers(owner))
+        if (!dispatcher->processEvents(QEventLoop::AllEvents) && !fireImmediate())
             break;
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class QObject;
+class QTimer;
 
 #include <chrono>
 #include <vector>
@@ -19,9 +21,13 @@ inline double elapsedNs(Clock::time_point start)
 
 double median(std::vector<double> samples);
 
-// Processes events until the queue is empty: posted events, due timers, repaints. Timers of 1 ms or
-// less under `owner` (work a change deferred "to the next moment") count as queued: they run at once.
-void drainEvents(const QObject *owner = nullptr);
+// The timers of 1 ms or less under `owner`: work a change defers "to the next moment". Looked up
+// before timing starts, so the lookup is not part of a figure.
+QList<QTimer *> immediateTimers(const QObject *owner);
+
+// Processes events until the queue is empty: posted events, due timers, repaints. The given
+// immediate timers count as queued: an active one runs at once, so its work counts and its wait not.
+void drainEvents(const QList<QTimer *> &immediate = {});
 
 // Median of the measured runs over the median of the reference runs, taken in alternation
 // (measured, reference, measured, ...) so that load from other processes hits both alike.

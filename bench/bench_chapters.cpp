@@ -21,7 +21,7 @@ using namespace aurvane::bench;
 namespace {
 constexpr int kFillRuns = 11;
 constexpr int kLookupRuns = 201;
-constexpr int kSelectPairs = 21;
+constexpr int kSelectPairs = 41;
 constexpr int kUpdateRuns = 21;
 constexpr int kIdleRuns = 1001;
 

@@ -73,8 +73,9 @@ BareBox::BareBox(const QPlainTextEdit *like)
     m_edit->setFont(like->font());
     m_edit->setPalette(like->palette());
     m_edit->setVerticalScrollBarPolicy(like->verticalScrollBarPolicy());
-    m_edit->setGeometry(QRect(QPoint(0, 0), like->size()));
-    m_window->resize(like->size());
+    // The same place in a window of the same size, so both paint and flush the same areas.
+    m_window->setGeometry(like->window()->geometry());
+    m_edit->setGeometry(like->geometry());
     m_window->show();
     drainEvents();
 }

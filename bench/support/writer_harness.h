@@ -42,7 +42,7 @@ private:
     QPointer<WritingWindow> m_window;
 };
 
-// A bare QPlainTextEdit in a window of its own, with the font, palette and size of the writing
+// A bare QPlainTextEdit in a window of its own, with the font, palette, size and place of the writing
 // window's chapter box: the reference the writing window is measured against.
 class BareBox
 {

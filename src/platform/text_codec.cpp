@@ -102,11 +102,12 @@ QByteArray encode(QStringView text, bool widenLineBreaks)
     return result;
 }
 
-// The character of every two-byte GB18030 form, indexed by (lead - 0x81) * 191 + (trail - 0x40);
-// 0 where the converter gives no single character. Built once from the system converter like the
-// encode table; text with anything else (four-byte forms, broken bytes) goes through the converter.
+// The character of every two-byte GB18030 form, indexed by lead << 8 | trail; 0 where the converter
+// gives no single character (and for every pair that is no two-byte form). Built once from the
+// system converter like the encode table; text with anything else (four-byte forms, broken bytes)
+// goes through the converter.
 struct DecodeTable {
-    std::array<char16_t, 126 * 191> units{};
+    std::array<char16_t, 65536> units{};
 };
 
 const DecodeTable &decodeTable()
@@ -135,7 +136,7 @@ const DecodeTable &decodeTable()
                     continue;
                 const QStringView unit = lines.at(line++);
                 if (unit.size() == 1 && unit.at(0) != QChar::ReplacementCharacter && !unit.at(0).isSurrogate())
-                    built->units[(lead - 0x81) * 191 + (trail - 0x40)] = unit.at(0).unicode();
+                    built->units[lead << 8 | trail] = unit.at(0).unicode();
             }
         }
         return built;
@@ -147,26 +148,28 @@ const DecodeTable &decodeTable()
 // anything the table does not cover.
 std::optional<QString> decodeByTable(QByteArrayView bytes, bool narrowLineBreaks)
 {
-    const DecodeTable &table = decodeTable();
+    const auto &units = decodeTable().units;
     QString result(bytes.size(), Qt::Uninitialized);
     auto *const begin = reinterpret_cast<char16_t *>(result.data());
     char16_t *out = begin;
     const auto *in = reinterpret_cast<const quint8 *>(bytes.data());
     const auto *const end = in + bytes.size();
     while (in != end) {
-        const quint8 lead = *in++;
+        const quint8 lead = *in;
         if (lead < 0x80) {
+            ++in;
             if (lead == '\r' && narrowLineBreaks && in != end && *in == '\n')
                 continue;
             *out++ = lead;
             continue;
         }
-        if (lead == 0x80 || lead == 0xFF || in == end || *in < 0x40 || *in == 0x7F || *in == 0xFF)
+        if (end - in < 2)
             return std::nullopt;
-        const char16_t unit = table.units[(lead - 0x81) * 191 + (*in++ - 0x40)];
+        const char16_t unit = units[lead << 8 | in[1]];
         if (!unit)
             return std::nullopt;
         *out++ = unit;
+        in += 2;
     }
     result.truncate(out - begin);
     return result;

@@ -9,6 +9,7 @@
 #include "storage/data_paths.h"
 #include "writer/writing_window.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -179,6 +180,17 @@ void ChapterDatabaseTest::typingReachesRecordWithinATick()
     QCOMPARE(storedChapters().value(0).name, QStringLiteral("甲章"));
     QCOMPARE(writer.list->item(0)->text(), QStringLiteral("甲章"));
     QCOMPARE(dir.read(QStringLiteral("小说数据/data.edb")).isEmpty(), false);
+
+    // While the window is open the records' log lies beside the file; a pause in the typing moves
+    // what was typed into the file itself, so a copy of data.edb alone holds it too.
+    const auto fileAloneText = [&dir] {
+        const QString copy = dir.file(QStringLiteral("copy.edb"));
+        QFile::remove(copy);
+        QFile::copy(paths::chapterDatabase(), copy);
+        RecordDatabase alone;
+        return alone.open(copy) ? fromDiskText(alone.readText()) : QString();
+    };
+    QVERIFY(QTest::qWaitFor([&] { return fileAloneText() == QStringLiteral("甲的正文\n第二行abc"); }, 5000));
 }
 
 void ChapterDatabaseTest::switchKeepsTypingOfTheLastTick()

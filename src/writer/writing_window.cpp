@@ -215,10 +215,13 @@ void WritingWindow::onUpdateTick()
         updateChapter();
         return;
     }
-    // After a second without typing the database folds its log into the file, off the typing path.
+    // After a second without typing the database folds what was written (by any path) into its file,
+    // off the typing path; with nothing written since the last time this costs nothing.
     constexpr int kQuietTicksBeforeCheckpoint = 10;
-    if (m_book && ++m_quietTicks == kQuietTicksBeforeCheckpoint)
+    if (m_book && ++m_quietTicks >= kQuietTicksBeforeCheckpoint) {
+        m_quietTicks = 0;
         m_book->checkpoint();
+    }
 }
 
 void WritingWindow::newChapter()

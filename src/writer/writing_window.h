@@ -71,7 +71,7 @@ private:
     QTimer *m_updateTimer = nullptr;
     bool m_textDirty = false;
     bool m_nameDirty = false;
-    int m_quietTicks = 0; // update ticks since the last change
+    int m_quietTicks = 0; // quiet update ticks since the last change or checkpoint
 };
 
 } // namespace aurvane

@@ -1,6 +1,9 @@
 #include "shell/application.h"
 
 #include "platform/gui/font_fallback.h"
+#include "platform/gui/message_box.h"
+#include "platform/instance_lock.h"
+#include "platform/program_dir.h"
 #include "shell/startup_sequence.h"
 
 #include <QApplication>
@@ -19,6 +22,15 @@ int runApplication(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Aurvane"));
     QApplication::setQuitOnLastWindowClosed(false);
     installFontFallbacks();
+
+    // Two copies on one program directory would overwrite each other's chapter and files. The copy
+    // that comes second says so and ends before it reads or writes anything; where no lock file can
+    // be made (a read-only folder) the program runs without one.
+    InstanceLock lock;
+    if (lock.acquire(programDir()) == InstanceLock::Outcome::HeldByOther) {
+        showMessage(nullptr, secondCopyMessage(programDir()), MessageStyle::Exclamation);
+        return 1;
+    }
 
     StartupSequence startup;
     int exitCode = 0;

@@ -5,6 +5,7 @@
 #include "platform/instance_lock.h"
 #include "platform/program_dir.h"
 #include "shell/startup_sequence.h"
+#include "shell/test_drivers.h"
 
 #include <QApplication>
 
@@ -22,6 +23,7 @@ int runApplication(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Aurvane"));
     QApplication::setQuitOnLastWindowClosed(false);
     installFontFallbacks();
+    installMessageDriver(); // only with AURVANE_TEST_MESSAGES set
 
     // Two copies on one program directory would overwrite each other's chapter and files. The copy
     // that comes second says so and ends before it reads or writes anything; where no lock file can
@@ -39,6 +41,7 @@ int runApplication(int argc, char **argv)
         QCoreApplication::exit(1);
     });
     QObject::connect(&startup, &StartupSequence::finished, &app, [] { QCoreApplication::exit(0); });
+    installTypist(startup); // only with AURVANE_TEST_TYPIST set
     startup.start();
     const int loopCode = app.exec();
     return exitCode != 0 ? exitCode : loopCode;

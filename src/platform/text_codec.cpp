@@ -99,6 +99,26 @@ QByteArray encode(QStringView text, bool widenLineBreaks)
     result.truncate(out - result.constData());
     return result;
 }
+// The decoder keeps a character cut off at the end of the bytes as pending input and drops it
+// without a trace. A line feed is never part of a multi-byte character, so one appended behind such a
+// tail turns it into a replacement character; the line feed itself is taken off again.
+QString decodeWhole(QByteArrayView bytes, bool *hadError)
+{
+    QStringDecoder decoder(kAnsiName, QStringDecoder::Flag::Stateless);
+    QString text;
+    if (bytes.isEmpty() || uchar(bytes.back()) < 0x30) {
+        text = decoder.decode(bytes);
+    } else {
+        QByteArray closed;
+        closed.reserve(bytes.size() + 1);
+        closed.append(bytes.data(), bytes.size()).append('\n');
+        text = decoder.decode(closed);
+        text.chop(1);
+    }
+    if (hadError)
+        *hadError = decoder.hasError();
+    return text;
+}
 } // namespace
 
 QByteArray encodeAnsi(QStringView text)
@@ -108,8 +128,7 @@ QByteArray encodeAnsi(QStringView text)
 
 QString decodeAnsi(QByteArrayView bytes)
 {
-    QStringDecoder decoder(kAnsiName);
-    return decoder.decode(bytes);
+    return decodeWhole(bytes, nullptr);
 }
 
 QByteArray toDiskText(QStringView widgetText)
@@ -129,9 +148,9 @@ QString fromDiskText(QByteArrayView bytes)
 
 bool isValidAnsi(QByteArrayView bytes)
 {
-    QStringDecoder decoder(kAnsiName, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return !decoder.hasError() && !text.contains(QChar::ReplacementCharacter);
+    bool hadError = false;
+    const QString text = decodeWhole(bytes, &hadError);
+    return !hadError && !text.contains(QChar::ReplacementCharacter);
 }
 
 } // namespace aurvane

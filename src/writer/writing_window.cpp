@@ -162,9 +162,10 @@ void WritingWindow::loadCurrentRecord()
 {
     m_content->setPlainText(m_book->currentText());
     m_name->setText(m_book->currentName());
-    // The record holds what the boxes show; only the list item may still carry leading spaces.
+    // The record holds what the boxes show (the next tick renames a list item that still shows leading
+    // spaces, without a write: a text that did not decode cleanly must stay as stored until typed over).
     m_textDirty = false;
-    m_nameDirty = m_list->currentItem() && m_list->currentItem()->text() != withoutLeadingSpaces(m_name->text());
+    m_nameDirty = false;
 }
 
 void WritingWindow::selectChapter()
@@ -179,13 +180,15 @@ void WritingWindow::selectChapter()
 
 void WritingWindow::updateChapter()
 {
-    if (!m_book || (!m_textDirty && !m_nameDirty))
+    if (!m_book)
         return;
     const QString name = m_name->text();
-    if (!m_book->writeCurrent(name, m_content->toPlainText()))
-        return; // stays dirty: the next tick tries again, the text stays on screen
-    m_textDirty = false;
-    m_nameDirty = false;
+    if (m_textDirty || m_nameDirty) {
+        if (!m_book->writeCurrent(name, m_content->toPlainText()))
+            return; // stays dirty: the next tick tries again, the text stays on screen
+        m_textDirty = false;
+        m_nameDirty = false;
+    }
     if (QListWidgetItem *item = m_list->currentItem()) {
         const QString shown = withoutLeadingSpaces(name).toString();
         if (item->text() != shown)

@@ -1,0 +1,110 @@
+// No room and no right: a full file system or a read-only folder under the program's feet. Nothing
+// typed is lost, the files that were there stay intact, and what failed is said.
+#include "platform/record_database.h"
+#include "platform/text_codec.h"
+#include "program_dir_fixture.h"
+#include "scoped_mount.h"
+#include "shell/startup_sequence.h"
+#include "storage/data_paths.h"
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+using namespace aurvane;
+
+namespace {
+QString storedText()
+{
+    RecordDatabase db;
+    if (!db.open(paths::chapterDatabase()))
+        return QStringLiteral("<cannot open>");
+    db.goTop();
+    return fromDiskText(db.readText());
+}
+
+QString integrity()
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(paths::chapterDatabase()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr);
+    QString result;
+    while (statement && sqlite3_step(statement) == SQLITE_ROW)
+        result += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return result;
+}
+
+// Fills the file system that holds `folder` with one file until a write fails.
+QString fillUp(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/filler");
+    QFile filler(path);
+    if (!filler.open(QIODevice::WriteOnly))
+        return {};
+    const QByteArray block(4096, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    // The last partial block may still have found room: take the leftover bytes too.
+    while (filler.write("x", 1) == 1 && filler.flush()) {
+    }
+    return path;
+}
+
+bool waitForTicks(WritingWindow *window, int ticks)
+{
+    QSignalSpy spy(window->findChild<QTimer *>(QStringLiteral("时钟1")), &QTimer::timeout);
+    return QTest::qWaitFor([&] { return spy.size() >= ticks; }, 5000);
+}
+} // namespace
+
+class NoRoomTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void chapterUpdateOnFullDiskKeepsTextAndRetries();
+};
+
+void NoRoomTest::chapterUpdateOnFullDiskKeepsTextAndRetries()
+{
+    test::ProgramDirFixture dir;
+    const QString dataFolder = dir.file(QStringLiteral("小说数据"));
+    QDir().mkpath(dataFolder);
+    auto disk = test::ScopedMount::smallFileSystem(dataFolder, 512 * 1024);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.skipReason()));
+    dir.createDatabase({{QStringLiteral("第一章"), QStringLiteral("已经保存的开头。")}});
+
+    StartupSequence startup;
+    QSignalSpy ready(&startup, &StartupSequence::writingWindowReady);
+    startup.start();
+    QVERIFY(ready.wait(5000));
+    WritingWindow *window = startup.writingWindow();
+    auto *content = window->findChild<QPlainTextEdit *>(QStringLiteral("内容"));
+
+    const QString filler = fillUp(dataFolder);
+    QVERIFY(!filler.isEmpty());
+    // More text than the write-ahead log can find room for.
+    content->moveCursor(QTextCursor::End);
+    QTest::keyClicks(content, QStringLiteral("typed"));
+    content->insertPlainText(QString(200000, QChar(u'满')));
+    const QString onScreen = content->toPlainText();
+    QVERIFY(waitForTicks(window, 3));
+    QCOMPARE(content->toPlainText(), onScreen); // the text stays on screen
+    QCOMPARE(storedText(), QStringLiteral("已经保存的开头。")); // the record keeps the last text that fitted
+    QCOMPARE(integrity(), QStringLiteral("ok"));
+
+    // Room again: the next tick stores everything.
+    QVERIFY(QFile::remove(filler));
+    QVERIFY(QTest::qWaitFor([&] { return storedText() == onScreen; }, 3000));
+    QCOMPARE(integrity(), QStringLiteral("ok"));
+}
+
+QTEST_MAIN(NoRoomTest)
+#include "test_reliability_no_room.moc"

@@ -1,5 +1,6 @@
 // The real program, typing steadily, killed at random moments: nothing older than the last chapter
 // update tick may be lost, and no file may be left half written.
+#include "database_checks.h"
 #include "platform/text_codec.h"
 #include "program_dir_fixture.h"
 #include "program_process.h"
@@ -9,8 +10,6 @@
 #include <QDirIterator>
 #include <QRandomGenerator>
 #include <QTest>
-
-#include <sqlite3.h>
 
 #include <csignal>
 
@@ -45,38 +44,6 @@ RunLog parseLog(const QString &path)
         }
     }
     return log;
-}
-
-struct DatabaseState {
-    QString integrity;
-    QString name;
-    QByteArray text;
-};
-
-// What a restart would find: the database is opened the way the program opens it.
-DatabaseState readDatabase(const QString &path)
-{
-    DatabaseState state;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        state.integrity = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_close(db);
-        return state;
-    }
-    sqlite3_stmt *statement = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr);
-    while (statement && sqlite3_step(statement) == SQLITE_ROW)
-        state.integrity += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-    sqlite3_finalize(statement);
-    sqlite3_prepare_v2(db, "SELECT \"姓名\", \"学号\" FROM records ORDER BY recno LIMIT 1", -1, &statement, nullptr);
-    if (statement && sqlite3_step(statement) == SQLITE_ROW) {
-        state.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-        state.text = QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, 1)),
-                                sqlite3_column_bytes(statement, 1));
-    }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return state;
 }
 
 // Files the program would take for its own data: anything else by such a name is a leftover.
@@ -140,8 +107,8 @@ void CrashTest::killedWhileTyping()
         const QString typed = chapter + run.typed;
         typedTotal += run.typed.size();
 
-        const DatabaseState db = readDatabase(paths::chapterDatabase());
-        QCOMPARE(db.integrity, QStringLiteral("ok"));
+        QCOMPARE(test::integrityCheck(paths::chapterDatabase()), QStringLiteral("ok"));
+        const test::StoredRecord db = test::firstRecord(paths::chapterDatabase());
         QCOMPARE(db.name, QStringLiteral("第一章"));
         QVERIFY(isValidAnsi(db.text));
         const QString stored = fromDiskText(db.text);

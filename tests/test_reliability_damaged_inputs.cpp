@@ -1,5 +1,6 @@
 // Damaged and odd input files: each gives a clear Chinese message or a documented quiet fallback,
 // never a crash, and the damaged file is never changed.
+#include "database_checks.h"
 #include "message_box_watcher.h"
 #include "platform/record_database.h"
 #include "platform/text_codec.h"
@@ -35,18 +36,7 @@ void runSql(const QString &path, const char *sql)
 
 QByteArray storedText(const QString &path)
 {
-    RecordDatabase db;
-    if (!db.open(path))
-        return "<cannot open>";
-    db.goTop();
-    return db.readText();
-}
-
-// Waits for `ticks` chapter update ticks of the writing window.
-bool waitForTicks(WritingWindow *window, int ticks)
-{
-    QSignalSpy spy(window->findChild<QTimer *>(QStringLiteral("时钟1")), &QTimer::timeout);
-    return QTest::qWaitFor([&] { return spy.size() >= ticks; }, 5000);
+    return test::firstRecord(path).text;
 }
 } // namespace
 
@@ -159,7 +149,7 @@ void DamagedInputsTest::undecodableTextIsKeptUntilTheAuthorTypes()
         QVERIFY(content->toPlainText().contains(QChar::ReplacementCharacter));
         QCOMPARE(content->toPlainText().count(QChar::ReplacementCharacter), 3);
         QVERIFY(content->toPlainText().endsWith(QStringLiteral("\nend\uFFFD")));
-        QVERIFY(waitForTicks(window, 3));
+        QVERIFY(test::waitForUpdateTicks(window, 3));
         QCOMPARE(window->findChild<QListWidget *>(QStringLiteral("列表框"))->item(0)->text(), QStringLiteral("第一章"));
         QCOMPARE(storedText(paths::chapterDatabase()), damaged);
 
@@ -167,7 +157,7 @@ void DamagedInputsTest::undecodableTextIsKeptUntilTheAuthorTypes()
         auto *list = window->findChild<QListWidget *>(QStringLiteral("列表框"));
         list->setCurrentRow(1);
         list->setCurrentRow(0);
-        QVERIFY(waitForTicks(window, 2));
+        QVERIFY(test::waitForUpdateTicks(window, 2));
         QCOMPARE(storedText(paths::chapterDatabase()), damaged);
     }
     QCOMPARE(storedText(paths::chapterDatabase()), damaged);

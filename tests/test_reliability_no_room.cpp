@@ -1,6 +1,6 @@
 // No room and no right: a full file system or a read-only folder under the program's feet. Nothing
 // typed is lost, the files that were there stay intact, and what failed is said.
-#include "platform/record_database.h"
+#include "database_checks.h"
 #include "platform/text_codec.h"
 #include "program_dir_fixture.h"
 #include "scoped_mount.h"
@@ -13,32 +13,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include <sqlite3.h>
-
 using namespace aurvane;
 
 namespace {
 QString storedText()
 {
-    RecordDatabase db;
-    if (!db.open(paths::chapterDatabase()))
-        return QStringLiteral("<cannot open>");
-    db.goTop();
-    return fromDiskText(db.readText());
-}
-
-QString integrity()
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(paths::chapterDatabase()).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt *statement = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr);
-    QString result;
-    while (statement && sqlite3_step(statement) == SQLITE_ROW)
-        result += QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return result;
+    return fromDiskText(test::firstRecord(paths::chapterDatabase()).text);
 }
 
 // Fills the file system that holds `folder` with one file until a write fails.
@@ -57,11 +37,6 @@ QString fillUp(const QString &folder)
     return path;
 }
 
-bool waitForTicks(WritingWindow *window, int ticks)
-{
-    QSignalSpy spy(window->findChild<QTimer *>(QStringLiteral("时钟1")), &QTimer::timeout);
-    return QTest::qWaitFor([&] { return spy.size() >= ticks; }, 5000);
-}
 } // namespace
 
 class NoRoomTest : public QObject
@@ -95,15 +70,15 @@ void NoRoomTest::chapterUpdateOnFullDiskKeepsTextAndRetries()
     QTest::keyClicks(content, QStringLiteral("typed"));
     content->insertPlainText(QString(200000, QChar(u'满')));
     const QString onScreen = content->toPlainText();
-    QVERIFY(waitForTicks(window, 3));
+    QVERIFY(test::waitForUpdateTicks(window, 3));
     QCOMPARE(content->toPlainText(), onScreen); // the text stays on screen
     QCOMPARE(storedText(), QStringLiteral("已经保存的开头。")); // the record keeps the last text that fitted
-    QCOMPARE(integrity(), QStringLiteral("ok"));
+    QCOMPARE(test::integrityCheck(paths::chapterDatabase()), QStringLiteral("ok"));
 
     // Room again: the next tick stores everything.
     QVERIFY(QFile::remove(filler));
     QVERIFY(QTest::qWaitFor([&] { return storedText() == onScreen; }, 3000));
-    QCOMPARE(integrity(), QStringLiteral("ok"));
+    QCOMPARE(test::integrityCheck(paths::chapterDatabase()), QStringLiteral("ok"));
 }
 
 QTEST_MAIN(NoRoomTest)

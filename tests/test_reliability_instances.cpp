@@ -4,6 +4,7 @@
 #include "platform/instance_lock.h"
 #include "program_dir_fixture.h"
 #include "program_process.h"
+#include "scoped_mount.h"
 
 #include <QDir>
 #include <QTest>
@@ -70,6 +71,7 @@ private Q_SLOTS:
     void secondCopyEndsWithoutTouchingFiles();
     void killedCopysLockIsRecovered();
     void otherProgramDirectoryRunsAlongside();
+    void readOnlyProgramDirectory();
 };
 
 void InstancesTest::secondCopyEndsWithoutTouchingFiles()
@@ -150,6 +152,29 @@ void InstancesTest::otherProgramDirectoryRunsAlongside()
     QVERIFY(test::readLogLines(second.messageLog).isEmpty());
     QCOMPARE(lockHolder(one.path()), first.pid);
     QCOMPARE(lockHolder(two.path()), second.pid);
+}
+
+// No lock file can be made in a read-only program directory; the program goes on without one and the
+// database check then says why it cannot work there.
+void InstancesTest::readOnlyProgramDirectory()
+{
+    test::ProgramDirFixture dir;
+    makeProgramDirectory(dir);
+    QTemporaryDir logs, workDir;
+    const auto before = test::snapshotTree(dir.path());
+    auto readOnly = test::ScopedMount::readOnly(dir.path());
+    if (!readOnly.isMounted())
+        QSKIP(qPrintable(readOnly.skipReason()));
+    Copy copy;
+    copy.start(dir.path(), logs.path(), QStringLiteral("read-only"), workDir.path());
+    QVERIFY(copy.process.waitForFinished(15000));
+    QCOMPARE(copy.process.exitCode(), 1);
+    const QStringList messages = test::readLogLines(copy.messageLog);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].startsWith(QStringLiteral("错误\t无法打开章节数据库")), qPrintable(messages[0]));
+    QVERIFY2(messages[0].contains(QStringLiteral("只读")), qPrintable(messages[0]));
+    QVERIFY(test::snapshotTree(dir.path()) == before);
+    QCOMPARE(QDir(workDir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_MAIN(InstancesTest)

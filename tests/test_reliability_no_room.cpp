@@ -1,6 +1,7 @@
 // No room and no right: a full file system or a read-only folder under the program's feet. Nothing
 // typed is lost, the files that were there stay intact, and what failed is said.
 #include "database_checks.h"
+#include "platform/file_io.h"
 #include "platform/text_codec.h"
 #include "program_dir_fixture.h"
 #include "scoped_mount.h"
@@ -21,18 +22,17 @@ QString storedText()
     return fromDiskText(test::firstRecord(paths::chapterDatabase()).text);
 }
 
-// Fills the file system that holds `folder` with one file until a write fails.
+// Fills the file system that holds `folder` with one file, to the last byte it takes.
 QString fillUp(const QString &folder)
 {
     const QString path = folder + QStringLiteral("/filler");
     QFile filler(path);
-    if (!filler.open(QIODevice::WriteOnly))
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return {};
-    const QByteArray block(4096, 'x');
-    while (filler.write(block) == block.size() && filler.flush()) {
-    }
-    // The last partial block may still have found room: take the leftover bytes too.
-    while (filler.write("x", 1) == 1 && filler.flush()) {
+    for (const qsizetype chunk : {qsizetype(65536), qsizetype(4096), qsizetype(64), qsizetype(1)}) {
+        const QByteArray block(chunk, 'x');
+        while (filler.write(block) == chunk) {
+        }
     }
     return path;
 }
@@ -44,6 +44,8 @@ class NoRoomTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void chapterUpdateOnFullDiskKeepsTextAndRetries();
+    void atomicWriteOnFullDiskKeepsOldFile_data();
+    void atomicWriteOnFullDiskKeepsOldFile();
 };
 
 void NoRoomTest::chapterUpdateOnFullDiskKeepsTextAndRetries()
@@ -79,6 +81,34 @@ void NoRoomTest::chapterUpdateOnFullDiskKeepsTextAndRetries()
     QVERIFY(QFile::remove(filler));
     QVERIFY(QTest::qWaitFor([&] { return storedText() == onScreen; }, 3000));
     QCOMPARE(test::integrityCheck(paths::chapterDatabase()), QStringLiteral("ok"));
+}
+
+void NoRoomTest::atomicWriteOnFullDiskKeepsOldFile_data()
+{
+    QTest::addColumn<qsizetype>("size");
+    QTest::newRow("a few bytes") << qsizetype(12);
+    QTest::newRow("more than a write buffer") << qsizetype(100000);
+}
+
+// The one writer every file goes through, on a file system with no room left: it reports the failure
+// and the file keeps its old content, whatever the size of the new one.
+void NoRoomTest::atomicWriteOnFullDiskKeepsOldFile()
+{
+    QFETCH(qsizetype, size);
+    QTemporaryDir folder;
+    auto disk = test::ScopedMount::smallFileSystem(folder.path(), 64 * 1024);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.skipReason()));
+    const QString path = folder.filePath(QStringLiteral("章节目录.zj"));
+    const QByteArray old = toDiskText(u"第一章\n");
+    QVERIFY(writeFileAtomically(path, old).ok);
+    QVERIFY(!fillUp(folder.path()).isEmpty());
+
+    const WriteResult result = writeFileAtomically(path, QByteArray(size, 'n'));
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.contains(QDir::toNativeSeparators(path)), qPrintable(result.error));
+    QCOMPARE(readWholeFile(path), old);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), (QStringList{QStringLiteral("filler"), QStringLiteral("章节目录.zj")}));
 }
 
 QTEST_MAIN(NoRoomTest)

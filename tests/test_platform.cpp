@@ -66,6 +66,8 @@ void PlatformTest::invalidBytesDecodeWithoutLoss()
     const QString text = fromDiskText(QByteArray("ok\xff\r\nnext"));
     QVERIFY(text.startsWith(u"ok"));
     QVERIFY(text.endsWith(u"\nnext"));
+    // A character cut off at the very end is shown, not dropped.
+    QCOMPARE(decodeAnsi(QByteArray("a\xb5")), QStringLiteral("a\uFFFD"));
 }
 
 void PlatformTest::encoderAgreesWithSystemConverter()

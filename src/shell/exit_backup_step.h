@@ -4,7 +4,8 @@ class QWidget;
 
 namespace aurvane {
 
-// The first action of the main window's exit step: back up the author's files and say how it went.
+// The first thing the program does when the main window closes: back up the auto-save file and the
+// chapter files, then tell the author how it went (a modal box).
 void runExitBackupStep(QWidget *parent);
 
 } // namespace aurvane

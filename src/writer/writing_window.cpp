@@ -4,6 +4,7 @@
 #include "platform/gui/message_box.h"
 #include "storage/chapter_book.h"
 #include "writer/splitter_bar.h"
+#include "writer/writing_aids.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -118,6 +119,11 @@ void WritingWindow::buildControls()
 
     m_name->installEventFilter(this);
     m_content->installEventFilter(this);
+
+    // Keys, menu, chapter completion, counts and auto-save; created last, so its group lies on top.
+    auto *aids = new WritingAids(this, m_content, m_name, m_countLabel);
+    connect(aids, &WritingAids::wideListRequested, this, &WritingWindow::applyWideList);
+    connect(aids, &WritingAids::hideRequested, this, &WritingWindow::leaveForMainWindow);
     m_content->setFocus(); // the author starts typing into the chapter at once
     m_updateTimer->start();
 }
@@ -289,8 +295,10 @@ bool WritingWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // Focus aid: the caret goes to the end of the text, nothing selected (a mouse click places it itself).
     if (event->type() == QEvent::FocusIn) {
+        // Returning to the window (a closed message box, 开始码字) keeps the caret where the author left it.
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::MouseFocusReason) {
+        if (reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason
+            && reason != Qt::PopupFocusReason) {
             if (watched == m_name) {
                 QTimer::singleShot(0, m_name, [name = m_name] { name->deselect(); name->end(false); });
             } else if (watched == m_content) {

@@ -1,0 +1,28 @@
+#include "storage/chapter_files.h"
+
+#include "platform/text_codec.h"
+#include "storage/data_paths.h"
+#include "storage/file_copy.h"
+
+namespace aurvane {
+
+WriteResult writeChapterFile(const QString &name, const QString &widgetText)
+{
+    return writeFileAtomically(paths::chapterFile(name), toDiskText(widgetText));
+}
+
+WriteResult appendToChapterDirectory(const QString &name)
+{
+    const QString path = paths::chapterDirectory();
+    // A directory that exists but cannot be read must not be replaced by the new line alone.
+    const ReadResult existing = readFileChecked(path);
+    if (!existing.ok)
+        return WriteResult{false, existing.error};
+    // Bytes are appended, not re-encoded, so whatever the file already holds stays byte for byte.
+    QByteArray bytes = existing.bytes;
+    bytes += encodeAnsi(name);
+    bytes += "\r\n";
+    return writeFileAtomically(path, bytes);
+}
+
+} // namespace aurvane

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "storage/auto_save.h"
+
+#include <QObject>
+#include <QTimer>
+
+class QAction;
+class QPlainTextEdit;
+
+namespace aurvane {
+
+// Drives the auto-save of the writing window: the 1 ms single-shot timer `时钟2`, armed by every change
+// of the text while the switch is ticked, so the file follows each change and an idle window does
+// nothing.
+class AutoSaveTimer : public QObject
+{
+    Q_OBJECT
+public:
+    // Saves once soon after creation, so the file holds a chapter loaded before any typing.
+    AutoSaveTimer(QObject *parent, QPlainTextEdit *content, QAction *enabledSwitch);
+
+private:
+    void arm();
+    void save();
+
+    QPlainTextEdit *m_content;
+    QAction *m_switch;
+    QTimer m_timer;
+    AutoSaveFile m_file;
+};
+
+} // namespace aurvane

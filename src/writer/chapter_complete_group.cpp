@@ -1,0 +1,89 @@
+#include "writer/chapter_complete_group.h"
+
+#include "platform/gui/message_box.h"
+#include "storage/chapter_files.h"
+#include "writer/model/chapter_name.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace aurvane {
+namespace {
+QPushButton *makeButton(QWidget *parent, const QString &objectName, const QString &caption, const QRect &bounds)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(objectName);
+    button->setGeometry(bounds);
+    // Enter elsewhere in the window must not press these.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+} // namespace
+
+ChapterCompleteGroup::ChapterCompleteGroup(QWidget *window, QPlainTextEdit *content)
+    : QGroupBox(QStringLiteral("请确认章节名称"), window)
+    , m_content(content)
+{
+    setObjectName(QStringLiteral("分组框1"));
+    setGeometry(324, 120, 288, 128);
+
+    m_nameBox = new QLineEdit(this);
+    m_nameBox->setObjectName(QStringLiteral("编辑框2"));
+    m_nameBox->setGeometry(48, 40, 200, 32);
+    m_confirmButton = makeButton(this, QStringLiteral("超级按钮1"), QStringLiteral("确认"), QRect(71, 88, 61, 32));
+    m_cancelButton = makeButton(this, QStringLiteral("超级按钮2"), QStringLiteral("取消"), QRect(167, 88, 61, 32));
+    connect(m_confirmButton, &QPushButton::clicked, this, &ChapterCompleteGroup::confirm);
+    connect(m_cancelButton, &QPushButton::clicked, this, &ChapterCompleteGroup::cancel);
+
+    hide();
+}
+
+void ChapterCompleteGroup::open()
+{
+    show();
+    raise();
+}
+
+void ChapterCompleteGroup::confirm()
+{
+    const QString name = m_nameBox->text();
+    const ChapterNameCheck check = checkChapterName(name);
+    if (check.verdict == ChapterNameCheck::Verdict::Empty) {
+        showMessageBox(check.message, false, QStringLiteral("请输入名称"));
+        open();
+        return;
+    }
+    if (check.verdict == ChapterNameCheck::Verdict::Invalid) {
+        showMessageBox(check.message, true, QStringLiteral("章节名称无效"));
+        open();
+        return;
+    }
+
+    const WriteResult chapter = writeChapterFile(name, m_content->toPlainText());
+    if (!chapter.ok) {
+        // The directory only lists chapters whose file exists.
+        showMessageBox(QStringLiteral("章节没有保存。") + chapter.error, true, QStringLiteral("章节保存失败"));
+        open();
+        return;
+    }
+    hide();
+    showMessageBox(QStringLiteral("章节保存成功"), false);
+    const WriteResult directory = appendToChapterDirectory(name);
+    if (!directory.ok)
+        showMessageBox(QStringLiteral("章节文件已保存，但章节目录没有更新。") + directory.error, true,
+                       QStringLiteral("章节目录未更新"));
+}
+
+void ChapterCompleteGroup::cancel()
+{
+    hide();
+}
+
+void ChapterCompleteGroup::showMessageBox(const QString &text, bool problem, const QString &caption)
+{
+    showMessage(window(), text, problem ? MessageStyle::Exclamation : MessageStyle::Plain, caption);
+}
+
+} // namespace aurvane

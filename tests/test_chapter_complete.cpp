@@ -1,0 +1,320 @@
+// Completing a chapter: the name check, the confirmation group, the chapter file and the directory line.
+#include "message_box_watcher.h"
+#include "platform/gui/message_box.h"
+#include "platform/text_codec.h"
+#include "storage/data_paths.h"
+#include "writer/model/chapter_name.h"
+#include "writing_host.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace aurvane;
+using Verdict = ChapterNameCheck::Verdict;
+
+Q_DECLARE_METATYPE(ChapterNameCheck::Verdict)
+
+namespace {
+// 第一章, 第二章 in GBK.
+const QByteArray kChapterOne("\xb5\xda\xd2\xbb\xd5\xc2");
+const QByteArray kChapterTwo("\xb5\xda\xb6\xfe\xd5\xc2");
+
+struct Group {
+    QGroupBox *box;
+    QLineEdit *nameBox;
+    QPushButton *confirm;
+    QPushButton *cancel;
+};
+
+Group groupOf(test::WritingHost &host)
+{
+    return {host.findChild<QGroupBox *>(QStringLiteral("分组框1")), host.findChild<QLineEdit *>(QStringLiteral("编辑框2")),
+            host.findChild<QPushButton *>(QStringLiteral("超级按钮1")),
+            host.findChild<QPushButton *>(QStringLiteral("超级按钮2"))};
+}
+
+// F10 in the text box, a name, a click on 确认; returns after the boxes it raised were answered.
+void completeChapter(test::WritingHost &host, const QString &name)
+{
+    QTest::keyClick(host.content, Qt::Key_F10);
+    Group group = groupOf(host);
+    QVERIFY(group.box->isVisible());
+    group.nameBox->setText(name);
+    QTest::mouseClick(group.confirm, Qt::LeftButton);
+}
+
+QStringList chapterFiles(const test::WritingHost &host)
+{
+    return QDir(host.dir.file(QStringLiteral("小说文件"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+} // namespace
+
+class ChapterCompleteTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void nameCheck_data();
+    void nameCheck();
+    void groupLayout();
+    void emptyName();
+    void unusableNames_data();
+    void unusableNames();
+    void firstChapter();
+    void sameNameTwice();
+    void directoryWithoutFinalLineBreak();
+    void chapterFileWriteFails_data();
+    void chapterFileWriteFails();
+    void directoryWriteFails();
+    void cancel();
+};
+
+void ChapterCompleteTest::nameCheck_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Verdict>("verdict");
+    const QString tooLongAscii(252, u'a');
+    QTest::newRow("chinese") << u"第一章 风起"_qs << Verdict::Usable;
+    QTest::newRow("leading spaces and dots") << u"  ..序章"_qs << Verdict::Usable;
+    QTest::newRow("empty") << QString() << Verdict::Empty;
+    QTest::newRow("spaces only") << u"   "_qs << Verdict::Invalid;
+    QTest::newRow("ends in a space") << u"第一章 "_qs << Verdict::Invalid;
+    QTest::newRow("ends in a dot") << u"第一章."_qs << Verdict::Invalid;
+    QTest::newRow("dot") << u"."_qs << Verdict::Invalid;
+    QTest::newRow("dot dot") << u".."_qs << Verdict::Invalid;
+    for (const QChar bad : u"\\/:*?\"<>|") {
+        const QString name = u"第" + QString(bad) + u"章";
+        QTest::addRow("contains %s", qPrintable(QString(bad))) << name << Verdict::Invalid;
+    }
+    QTest::newRow("tab") << u"第\t章"_qs << Verdict::Invalid;
+    QTest::newRow("line break") << u"第\n章"_qs << Verdict::Invalid;
+    QTest::newRow("DEL") << u"第\x7f章"_qs << Verdict::Invalid;
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + u"章" << Verdict::Invalid;
+    QTest::newRow("CON") << u"CON"_qs << Verdict::Invalid;
+    QTest::newRow("con lower case") << u"con"_qs << Verdict::Invalid;
+    QTest::newRow("NUL with extension") << u"Nul.txt"_qs << Verdict::Invalid;
+    QTest::newRow("aux space extension") << u"aux .md"_qs << Verdict::Invalid;
+    QTest::newRow("COM1") << u"COM1"_qs << Verdict::Invalid;
+    QTest::newRow("lpt9") << u"lpt9"_qs << Verdict::Invalid;
+    QTest::newRow("COM10 is no device") << u"COM10"_qs << Verdict::Usable;
+    QTest::newRow("CONSOLE is no device") << u"CONSOLE"_qs << Verdict::Usable;
+    QTest::newRow("251 bytes plus .txt") << QString(251, u'a') << Verdict::Usable;
+    QTest::newRow("252 bytes plus .txt") << tooLongAscii << Verdict::Invalid;
+    QTest::newRow("83 chinese characters") << QString(83, u'章') << Verdict::Usable;
+    QTest::newRow("84 chinese characters") << QString(84, u'章') << Verdict::Invalid;
+}
+
+void ChapterCompleteTest::nameCheck()
+{
+    QFETCH(QString, name);
+    QFETCH(Verdict, verdict);
+    const ChapterNameCheck check = checkChapterName(name);
+    QCOMPARE(check.verdict, verdict);
+    QCOMPARE(check.message.isEmpty(), verdict == Verdict::Usable);
+    if (verdict == Verdict::Empty)
+        QCOMPARE(check.message, QStringLiteral("你还没有输入章节名称，无法保存。"));
+}
+
+void ChapterCompleteTest::groupLayout()
+{
+    test::WritingHost host;
+    QVERIFY(host.showAndFocus(host.content));
+    Group group = groupOf(host);
+    QVERIFY(group.box && group.nameBox && group.confirm && group.cancel);
+    QVERIFY(!group.box->isVisible());
+    QCOMPARE(group.box->title(), QStringLiteral("请确认章节名称"));
+    QCOMPARE(group.box->geometry(), QRect(324, 120, 288, 128));
+    QCOMPARE(group.nameBox->parentWidget(), group.box);
+    QCOMPARE(group.nameBox->geometry(), QRect(48, 40, 200, 32));
+    QCOMPARE(group.confirm->geometry(), QRect(71, 88, 61, 32));
+    QCOMPARE(group.cancel->geometry(), QRect(167, 88, 61, 32));
+    QCOMPARE(group.confirm->text(), QStringLiteral("确认"));
+    QCOMPARE(group.cancel->text(), QStringLiteral("取消"));
+
+    QTest::keyClick(host.content, Qt::Key_F10);
+    QVERIFY(group.box->isVisible() && group.nameBox->isVisible() && group.confirm->isVisible());
+    // Over the text box, and the focus stays in it.
+    QWidget *top = host.childAt(group.box->geometry().topLeft() + QPoint(10, 30));
+    QCOMPARE(top, group.box);
+    QVERIFY(host.content->hasFocus());
+    // Enter in the text box is still an ordinary Enter, not a press of 确认.
+    test::MessageBoxWatcher watcher;
+    QTest::keyClick(host.content, Qt::Key_Return);
+    QTest::qWait(20);
+    QVERIFY(watcher.seen().isEmpty());
+    QVERIFY(group.box->isVisible());
+}
+
+void ChapterCompleteTest::emptyName()
+{
+    test::WritingHost host;
+    host.content->setPlainText(QStringLiteral("正文"));
+    QVERIFY(host.showAndFocus(host.content));
+    test::MessageBoxWatcher watcher;
+    completeChapter(host, QString());
+    QVERIFY(watcher.waitForBoxes(1));
+    const auto &box = watcher.seen().first();
+    QCOMPARE(box.text, QStringLiteral("你还没有输入章节名称，无法保存。"));
+    QCOMPARE(box.caption, QStringLiteral("请输入名称"));
+    QCOMPARE(box.icon, int(QMessageBox::NoIcon));
+    QCOMPARE(box.buttonCount, 1);
+    QVERIFY(groupOf(host).box->isVisible());
+    QVERIFY(chapterFiles(host).isEmpty());
+    QVERIFY(!QFileInfo::exists(paths::chapterDirectory()));
+}
+
+void ChapterCompleteTest::unusableNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("slash into a folder") << u"卷一/第一章"_qs;
+    QTest::newRow("question mark") << u"第一章？?"_qs;
+    QTest::newRow("device name") << u"con"_qs;
+    QTest::newRow("trailing dot") << u"第一章."_qs;
+    QTest::newRow("spaces only") << u"  "_qs;
+}
+
+void ChapterCompleteTest::unusableNames()
+{
+    QFETCH(QString, name);
+    test::WritingHost host;
+    QDir().mkpath(host.dir.file(QStringLiteral("小说文件/卷一")));
+    host.content->setPlainText(QStringLiteral("正文"));
+    QVERIFY(host.showAndFocus(host.content));
+    test::MessageBoxWatcher watcher;
+    completeChapter(host, name);
+    QVERIFY(watcher.waitForBoxes(1));
+    QTest::qWait(20);
+    QCOMPARE(watcher.seen().size(), 1);
+    const auto &box = watcher.seen().first();
+    QCOMPARE(box.text, checkChapterName(name).message);
+    QCOMPARE(box.icon, int(QMessageBox::Warning));
+    QVERIFY(groupOf(host).box->isVisible());
+    QCOMPARE(groupOf(host).nameBox->text(), name);
+    QCOMPARE(chapterFiles(host), QStringList{QStringLiteral("卷一")});
+    QVERIFY(QDir(host.dir.file(QStringLiteral("小说文件/卷一"))).isEmpty());
+    QVERIFY(!QFileInfo::exists(paths::chapterDirectory()));
+}
+
+void ChapterCompleteTest::firstChapter()
+{
+    test::WritingHost host;
+    host.content->setPlainText(QStringLiteral("    第一\nab"));
+    QVERIFY(host.showAndFocus(host.content));
+    test::MessageBoxWatcher watcher;
+    completeChapter(host, QStringLiteral("第一章"));
+    QVERIFY(watcher.waitForBoxes(1));
+    const auto &box = watcher.seen().first();
+    QCOMPARE(box.text, QStringLiteral("章节保存成功"));
+    QCOMPARE(box.caption, defaultMessageCaption());
+    QCOMPARE(box.icon, int(QMessageBox::NoIcon));
+    QVERIFY(!groupOf(host).box->isVisible());
+    // Leading spaces kept, CR LF on disk, GBK bytes.
+    QCOMPARE(host.dir.read(QStringLiteral("小说文件/第一章.txt")), QByteArray("    \xb5\xda\xd2\xbb\r\nab"));
+    QCOMPARE(host.dir.read(QStringLiteral("目录/章节目录.zj")), kChapterOne + "\r\n");
+    QCOMPARE(chapterFiles(host), QStringList{QStringLiteral("第一章.txt")}); // no temporary file left
+}
+
+void ChapterCompleteTest::sameNameTwice()
+{
+    test::WritingHost host;
+    host.content->setPlainText(QStringLiteral("旧的正文，比较长"));
+    QVERIFY(host.showAndFocus(host.content));
+    test::MessageBoxWatcher watcher;
+    completeChapter(host, QStringLiteral("第一章"));
+    QVERIFY(watcher.waitForBoxes(1));
+
+    host.content->setPlainText(QStringLiteral("新"));
+    QTest::keyClick(host.content, Qt::Key_F10);
+    // The name box still holds the last name.
+    QCOMPARE(groupOf(host).nameBox->text(), QStringLiteral("第一章"));
+    QTest::mouseClick(groupOf(host).confirm, Qt::LeftButton);
+    QVERIFY(watcher.waitForBoxes(2));
+    QCOMPARE(watcher.texts(), (QStringList{u"章节保存成功"_qs, u"章节保存成功"_qs}));
+    QCOMPARE(host.dir.read(QStringLiteral("小说文件/第一章.txt")), encodeAnsi(u"新"));
+    QCOMPARE(host.dir.read(QStringLiteral("目录/章节目录.zj")), kChapterOne + "\r\n" + kChapterOne + "\r\n");
+}
+
+void ChapterCompleteTest::directoryWithoutFinalLineBreak()
+{
+    test::WritingHost host;
+    // The last line lacks its CR LF and an earlier one holds bytes that are not GBK: kept as they are.
+    const QByteArray before = QByteArray("\xff\xfe\r\n") + kChapterOne;
+    host.dir.write(QStringLiteral("目录/章节目录.zj"), before);
+    host.content->setPlainText(QStringLiteral("正文"));
+    QVERIFY(host.showAndFocus(host.content));
+    test::MessageBoxWatcher watcher;
+    completeChapter(host, QStringLiteral("第二章"));
+    QVERIFY(watcher.waitForBoxes(1));
+    QCOMPARE(host.dir.read(QStringLiteral("目录/章节目录.zj")), before + kChapterTwo + "\r\n");
+}
+
+void ChapterCompleteTest::chapterFileWriteFails_data()
+{
+    QTest::addColumn<bool>("folderMissing");
+    QTest::newRow("小说文件 missing") << true;
+    QTest::newRow("a folder in the way") << false;
+}
+
+void ChapterCompleteTest::chapterFileWriteFails()
+{
+    QFETCH(bool, folderMissing);
+    test::WritingHost host;
+    const QString chapterPath = paths::chapterFile(QStringLiteral("第一章"));
+    if (folderMissing)
+        QVERIFY(QDir(paths::chapterFolder()).removeRecursively());
+    else
+        QVERIFY(QDir().mkpath(chapterPath));
+    host.content->setPlainText(QStringLiteral("正文"));
+    QVERIFY(host.showAndFocus(host.content));
+    test::MessageBoxWatcher watcher;
+    completeChapter(host, QStringLiteral("第一章"));
+    QVERIFY(watcher.waitForBoxes(1));
+    QTest::qWait(20);
+    QCOMPARE(watcher.seen().size(), 1);
+    const auto &box = watcher.seen().first();
+    QVERIFY2(box.text.contains(QDir::toNativeSeparators(chapterPath)), qPrintable(box.text));
+    QVERIFY(!box.text.contains(u"成功"));
+    QCOMPARE(box.icon, int(QMessageBox::Warning));
+    QVERIFY(groupOf(host).box->isVisible());
+    QVERIFY(!QFileInfo::exists(paths::chapterDirectory()));
+}
+
+void ChapterCompleteTest::directoryWriteFails()
+{
+    test::WritingHost host;
+    QVERIFY(QDir(host.dir.file(QStringLiteral("目录"))).removeRecursively());
+    host.content->setPlainText(QStringLiteral("正文"));
+    QVERIFY(host.showAndFocus(host.content));
+    test::MessageBoxWatcher watcher;
+    completeChapter(host, QStringLiteral("第一章"));
+    QVERIFY(watcher.waitForBoxes(2));
+    QCOMPARE(watcher.seen().first().text, QStringLiteral("章节保存成功"));
+    QVERIFY2(watcher.seen().at(1).text.contains(QDir::toNativeSeparators(paths::chapterDirectory())),
+             qPrintable(watcher.seen().at(1).text));
+    QCOMPARE(host.dir.read(QStringLiteral("小说文件/第一章.txt")), encodeAnsi(u"正文"));
+}
+
+void ChapterCompleteTest::cancel()
+{
+    test::WritingHost host;
+    host.content->setPlainText(QStringLiteral("正文"));
+    QVERIFY(host.showAndFocus(host.content));
+    QTest::keyClick(host.content, Qt::Key_F10);
+    Group group = groupOf(host);
+    group.nameBox->setText(QStringLiteral("第一章"));
+    QTest::mouseClick(group.cancel, Qt::LeftButton);
+    QVERIFY(!group.box->isVisible());
+    QVERIFY(chapterFiles(host).isEmpty());
+    QVERIFY(!QFileInfo::exists(paths::chapterDirectory()));
+    QTest::keyClick(host.content, Qt::Key_F10);
+    QCOMPARE(group.nameBox->text(), QStringLiteral("第一章"));
+}
+
+QTEST_MAIN(ChapterCompleteTest)
+#include "test_chapter_complete.moc"

@@ -78,6 +78,7 @@ void CrashTest::killedWhileTyping()
                                   QStringLiteral("小说数据/data.edb-shm"),
                                   QStringLiteral("自动保存/自动保存文件【勿删】.txt")};
     QString chapter = QStringLiteral("开头。"); // what the record holds before each start
+    QStringList histories;                   // the text typed by each start, up to its kill
     const int kills = 32;
     int typedTotal = 0, worstLagChars = 0, autoSaveChecks = 0, worstAutoSaveLag = 0;
     QStringList leftovers;
@@ -128,15 +129,24 @@ void CrashTest::killedWhileTyping()
         }
         worstLagChars = qMax(worstLagChars, lagChars);
 
-        // The auto-save file: whole, decodable, a prefix of the typed text, not empty once text exists.
+        // The auto-save file: whole, decodable, typed text, not empty once text exists. Fifty
+        // milliseconds of typing give it, following each change within a millisecond, ample time
+        // to have been written at least once.
         const QString autoSave = paths::autoSaveFile();
+        if (run.typed.size() >= 10)
+            QVERIFY2(QFileInfo::exists(autoSave), qPrintable(QStringLiteral("round %1: no auto-save file").arg(round)));
         if (QFileInfo::exists(autoSave)) {
             const QByteArray bytes = dir.read(QStringLiteral("自动保存/自动保存文件【勿删】.txt"));
             QVERIFY(isValidAnsi(bytes));
             const QString saved = fromDiskText(bytes);
-            QVERIFY2(typed.startsWith(saved), qPrintable(QStringLiteral("round %1: auto-save is not a prefix").arg(round)));
+            // It may come from an earlier start and then hold a little more than the record that
+            // start was killed with: a prefix of what was typed in some start, never anything else.
+            const bool typedSomewhere = typed.startsWith(saved)
+                || std::any_of(histories.begin(), histories.end(), [&](const QString &h) { return h.startsWith(saved); });
+            QVERIFY2(typedSomewhere, qPrintable(QStringLiteral("round %1: the auto-save holds text never typed").arg(round)));
             QVERIFY2(!saved.isEmpty(), "the auto-save file is empty although the chapter has text");
-            worstAutoSaveLag = qMax(worstAutoSaveLag, int(typed.size() - saved.size()));
+            if (typed.startsWith(saved))
+                worstAutoSaveLag = qMax(worstAutoSaveLag, int(typed.size() - saved.size()));
             ++autoSaveChecks;
         }
 
@@ -150,6 +160,7 @@ void CrashTest::killedWhileTyping()
             if (!leftovers.contains(relative))
                 leftovers.append(relative);
         }
+        histories.append(typed);
         chapter = stored;
     }
     qInfo("kills: %d, characters typed: %d, chapter now %lld characters", kills, typedTotal, qint64(chapter.size()));

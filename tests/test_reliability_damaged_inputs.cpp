@@ -168,6 +168,7 @@ void DamagedInputsTest::undecodableTextIsKeptUntilTheAuthorTypes()
     startup.start();
     QVERIFY(ready.wait(5000));
     auto *content = startup.writingWindow()->findChild<QPlainTextEdit *>(QStringLiteral("内容"));
+    content->moveCursor(QTextCursor::End);
     QTest::keyClicks(content, QStringLiteral("!"));
     QVERIFY(QTest::qWaitFor([&] { return storedText(paths::chapterDatabase()) != damaged; }, 2000));
     QCOMPARE(fromDiskText(storedText(paths::chapterDatabase())), fromDiskText(damaged) + u'!');
@@ -178,6 +179,7 @@ void DamagedInputsTest::cutOffCharacterIsShown_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     QTest::newRow("lead byte at the end") << QByteArrayLiteral("\xd5\xfd\xce") << u"正\uFFFD"_qs;
+    QTest::newRow("two of four bytes") << QByteArrayLiteral("ab\x81\x30") << u"ab\uFFFD0"_qs;
     QTest::newRow("three of four bytes") << QByteArrayLiteral("ab\x81\x30\x81") << u"ab\uFFFD0\uFFFD"_qs;
     QTest::newRow("complete four bytes") << QByteArrayLiteral("\x81\x30\x81\x30") << u"\u0080"_qs;
     QTest::newRow("ends in a line break") << QByteArrayLiteral("\xd5\xfd\r\n") << u"正\n"_qs;

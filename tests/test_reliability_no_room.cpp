@@ -1,14 +1,22 @@
 // No room and no right: a full file system or a read-only folder under the program's feet. Nothing
 // typed is lost, the files that were there stay intact, and what failed is said.
 #include "database_checks.h"
+#include "message_box_watcher.h"
 #include "platform/file_io.h"
 #include "platform/text_codec.h"
 #include "program_dir_fixture.h"
+#include "program_process.h"
 #include "scoped_mount.h"
 #include "shell/startup_sequence.h"
+#include "startup_session.h"
 #include "storage/data_paths.h"
+#include "typing.h"
 
 #include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -37,6 +45,28 @@ QString fillUp(const QString &folder)
     return path;
 }
 
+
+// The real start-up on a program directory that holds one finished chapter and its backups.
+
+void writeFinishedChapter(test::ProgramDirFixture &dir)
+{
+    dir.createDatabase({{QStringLiteral("第一章"), QString()}});
+    dir.createFolders();
+    dir.write(QStringLiteral("小说文件/第一章.txt"), toDiskText(u"第一章的旧正文"));
+    dir.write(QStringLiteral("目录/章节目录.zj"), toDiskText(u"第一章\n"));
+    dir.write(QStringLiteral("小说文件备份/第一章.txt"), toDiskText(u"上次备份的正文"));
+    dir.write(QStringLiteral("自动保存备份/2026-01-01 00-00-00【备份】.txt"), toDiskText(u"上次的自动保存"));
+}
+
+// Everything but the database and the auto-save, which change while the author types.
+QMap<QString, test::FileState> quietFiles(const QString &root)
+{
+    QMap<QString, test::FileState> files = test::snapshotTree(root);
+    files.removeIf([](const auto &entry) {
+        return entry.key().startsWith(QStringLiteral("小说数据")) || entry.key().startsWith(QStringLiteral("自动保存/"));
+    });
+    return files;
+}
 } // namespace
 
 class NoRoomTest : public QObject
@@ -46,6 +76,10 @@ private Q_SLOTS:
     void chapterUpdateOnFullDiskKeepsTextAndRetries();
     void atomicWriteOnFullDiskKeepsOldFile_data();
     void atomicWriteOnFullDiskKeepsOldFile();
+    void chapterCompleteWithoutRoomKeepsFiles_data();
+    void chapterCompleteWithoutRoomKeepsFiles();
+    void exitBackupWithoutRoomKeepsFiles_data();
+    void exitBackupWithoutRoomKeepsFiles();
 };
 
 void NoRoomTest::chapterUpdateOnFullDiskKeepsTextAndRetries()
@@ -109,6 +143,112 @@ void NoRoomTest::atomicWriteOnFullDiskKeepsOldFile()
     QVERIFY2(result.error.contains(QDir::toNativeSeparators(path)), qPrintable(result.error));
     QCOMPARE(readWholeFile(path), old);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), (QStringList{QStringLiteral("filler"), QStringLiteral("章节目录.zj")}));
+}
+
+void NoRoomTest::chapterCompleteWithoutRoomKeepsFiles_data()
+{
+    QTest::addColumn<QString>("folder");  // where the room or the right is missing
+    QTest::addColumn<bool>("full");       // a full tmpfs; otherwise a read-only folder
+    QTest::addColumn<QString>("caption"); // the box that reports it
+    QTest::newRow("chapter folder read-only") << u"小说文件"_qs << false << u"章节保存失败"_qs;
+    QTest::newRow("chapter folder full") << u"小说文件"_qs << true << u"章节保存失败"_qs;
+    QTest::newRow("directory folder read-only") << u"目录"_qs << false << u"章节目录未更新"_qs;
+    QTest::newRow("directory folder full") << u"目录"_qs << true << u"章节目录未更新"_qs;
+}
+
+// F10 where the chapter file or the directory cannot be written: a message says so, the chapter
+// file and the directory that were there stay as they were, and no temporary file is left.
+void NoRoomTest::chapterCompleteWithoutRoomKeepsFiles()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, full);
+    QFETCH(QString, caption);
+    test::ProgramDirFixture dir;
+    writeFinishedChapter(dir);
+    const QString target = dir.file(folder);
+    const auto existing = test::snapshotTree(target);
+    auto mount = full ? test::ScopedMount::smallFileSystem(target, 64 * 1024) : test::ScopedMount::readOnly(target);
+    if (!mount.isMounted())
+        QSKIP(qPrintable(mount.skipReason()));
+    if (full) {
+        // The same files as before on the small file system, then no room left.
+        for (auto it = existing.begin(); it != existing.end(); ++it)
+            dir.write(folder + u'/' + it.key(), it.value().content);
+        QVERIFY(!fillUp(target).isEmpty());
+    }
+    const auto before = quietFiles(dir.path());
+
+    test::StartupSession session;
+    QVERIFY(session.start());
+    session.content->setPlainText(QString(20000, QChar(u'新')));
+    test::MessageBoxWatcher boxes;
+    session.completeChapter(QStringLiteral("第一章"));
+    QVERIFY(QTest::qWaitFor([&] {
+        return std::any_of(boxes.seen().begin(), boxes.seen().end(), [&](const auto &box) { return box.caption == caption; });
+    }, 5000));
+    for (const auto &box : boxes.seen()) {
+        if (box.caption == caption) {
+            QCOMPARE(box.icon, int(QMessageBox::Warning));
+            QVERIFY2(box.text.contains(QDir::toNativeSeparators(target)), qPrintable(box.text));
+        }
+    }
+    if (folder == u"小说文件") {
+        QVERIFY(!boxes.texts().contains(QStringLiteral("章节保存成功")));
+        QVERIFY(session.window->findChild<QGroupBox *>(QStringLiteral("分组框1"))->isVisible());
+        QVERIFY(quietFiles(dir.path()) == before);
+    } else {
+        auto after = quietFiles(dir.path());
+        QCOMPARE(after.take(QStringLiteral("小说文件/第一章.txt")).content, toDiskText(QString(20000, QChar(u'新'))));
+        auto expected = before;
+        expected.remove(QStringLiteral("小说文件/第一章.txt"));
+        QVERIFY(after == expected);
+    }
+    QCOMPARE(session.content->toPlainText(), QString(20000, QChar(u'新')));
+}
+
+void NoRoomTest::exitBackupWithoutRoomKeepsFiles_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("full");
+    QTest::newRow("chapter backups read-only") << u"小说文件备份"_qs << false;
+    QTest::newRow("chapter backups full") << u"小说文件备份"_qs << true;
+    QTest::newRow("auto-save backups read-only") << u"自动保存备份"_qs << false;
+    QTest::newRow("auto-save backups full") << u"自动保存备份"_qs << true;
+}
+
+// Closing the program where a backup folder has no room or no right: the message says what was not
+// backed up, and the backups made before stay intact.
+void NoRoomTest::exitBackupWithoutRoomKeepsFiles()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, full);
+    test::ProgramDirFixture dir;
+    writeFinishedChapter(dir);
+    dir.write(QStringLiteral("小说文件/第一章.txt"), QByteArray(40000, 'x')); // larger than the room left
+    const QString target = dir.file(folder);
+    const auto existing = test::snapshotTree(target);
+    auto mount = full ? test::ScopedMount::smallFileSystem(target, 64 * 1024) : test::ScopedMount::readOnly(target);
+    if (!mount.isMounted())
+        QSKIP(qPrintable(mount.skipReason()));
+    if (full) {
+        for (auto it = existing.begin(); it != existing.end(); ++it)
+            dir.write(folder + u'/' + it.key(), it.value().content);
+        QVERIFY(!fillUp(target).isEmpty());
+    }
+    const auto backupsBefore = test::snapshotTree(target);
+
+    test::StartupSession session;
+    QVERIFY(session.start());
+    test::typeText(session.content, QStringLiteral("要备份的自动保存"));
+    QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(paths::autoSaveFile()); }, 2000));
+    test::MessageBoxWatcher boxes;
+    session.startup.mainWindow()->close();
+    QVERIFY(boxes.waitForBoxes(1));
+    const auto &box = boxes.seen().at(0);
+    QCOMPARE(box.caption, QStringLiteral("备份未完成"));
+    QCOMPARE(box.icon, int(QMessageBox::Warning));
+    QVERIFY2(box.text.contains(QDir::toNativeSeparators(target)), qPrintable(box.text));
+    QVERIFY(test::snapshotTree(target) == backupsBefore);
 }
 
 QTEST_MAIN(NoRoomTest)

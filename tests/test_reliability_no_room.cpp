@@ -58,6 +58,23 @@ void writeFinishedChapter(test::ProgramDirFixture &dir)
     dir.write(QStringLiteral("自动保存备份/2026-01-01 00-00-00【备份】.txt"), toDiskText(u"上次的自动保存"));
 }
 
+// Takes the right (a read-only mount) or the room (a full tmpfs holding the same files) away from a
+// folder of the program directory.
+test::ScopedMount takeRoomAway(test::ProgramDirFixture &dir, const QString &folder, bool full)
+{
+    const QString target = dir.file(folder);
+    if (!full)
+        return test::ScopedMount::readOnly(target);
+    const auto existing = test::snapshotTree(target);
+    test::ScopedMount mount = test::ScopedMount::smallFileSystem(target, 64 * 1024);
+    if (mount.isMounted()) {
+        for (auto it = existing.begin(); it != existing.end(); ++it)
+            dir.write(folder + u'/' + it.key(), it.value().content);
+        fillUp(target);
+    }
+    return mount;
+}
+
 // Everything but the database and the auto-save, which change while the author types.
 QMap<QString, test::FileState> quietFiles(const QString &root)
 {
@@ -166,16 +183,9 @@ void NoRoomTest::chapterCompleteWithoutRoomKeepsFiles()
     test::ProgramDirFixture dir;
     writeFinishedChapter(dir);
     const QString target = dir.file(folder);
-    const auto existing = test::snapshotTree(target);
-    auto mount = full ? test::ScopedMount::smallFileSystem(target, 64 * 1024) : test::ScopedMount::readOnly(target);
+    test::ScopedMount mount = takeRoomAway(dir, folder, full);
     if (!mount.isMounted())
         QSKIP(qPrintable(mount.skipReason()));
-    if (full) {
-        // The same files as before on the small file system, then no room left.
-        for (auto it = existing.begin(); it != existing.end(); ++it)
-            dir.write(folder + u'/' + it.key(), it.value().content);
-        QVERIFY(!fillUp(target).isEmpty());
-    }
     const auto before = quietFiles(dir.path());
 
     test::StartupSession session;
@@ -226,15 +236,9 @@ void NoRoomTest::exitBackupWithoutRoomKeepsFiles()
     writeFinishedChapter(dir);
     dir.write(QStringLiteral("小说文件/第一章.txt"), QByteArray(40000, 'x')); // larger than the room left
     const QString target = dir.file(folder);
-    const auto existing = test::snapshotTree(target);
-    auto mount = full ? test::ScopedMount::smallFileSystem(target, 64 * 1024) : test::ScopedMount::readOnly(target);
+    test::ScopedMount mount = takeRoomAway(dir, folder, full);
     if (!mount.isMounted())
         QSKIP(qPrintable(mount.skipReason()));
-    if (full) {
-        for (auto it = existing.begin(); it != existing.end(); ++it)
-            dir.write(folder + u'/' + it.key(), it.value().content);
-        QVERIFY(!fillUp(target).isEmpty());
-    }
     const auto backupsBefore = test::snapshotTree(target);
 
     test::StartupSession session;

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 
 using namespace aurvane;
 using Verdict = ChapterNameCheck::Verdict;
@@ -73,6 +74,8 @@ private Q_SLOTS:
     void chapterFileWriteFails();
     void directoryWriteFails();
     void cancel();
+    void typingGoesOnInTheChapter_data();
+    void typingGoesOnInTheChapter();
 };
 
 void ChapterCompleteTest::nameCheck_data()
@@ -314,6 +317,36 @@ void ChapterCompleteTest::cancel()
     QVERIFY(!QFileInfo::exists(paths::chapterDirectory()));
     QTest::keyClick(host.content, Qt::Key_F10);
     QCOMPARE(group.nameBox->text(), QStringLiteral("第一章"));
+}
+
+
+void ChapterCompleteTest::typingGoesOnInTheChapter_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("confirm") << QStringLiteral("超级按钮1");
+    QTest::newRow("cancel") << QStringLiteral("超级按钮2");
+}
+
+void ChapterCompleteTest::typingGoesOnInTheChapter()
+{
+    QFETCH(QString, button);
+    test::WritingHost host;
+    host.content->setPlainText(QStringLiteral("正文"));
+    QVERIFY(host.showAndFocus(host.content));
+    host.content->moveCursor(QTextCursor::End);
+    test::MessageBoxWatcher watcher;
+    QTest::keyClick(host.content, Qt::Key_F10);
+    Group group = groupOf(host);
+    QTest::mouseClick(group.nameBox, Qt::LeftButton);
+    QVERIFY(group.nameBox->hasFocus());
+    QTest::keyClicks(group.nameBox, QStringLiteral("ch"));
+    QTest::mouseClick(host.findChild<QPushButton *>(button), Qt::LeftButton);
+    QVERIFY(!group.box->isVisible());
+    host.activateWindow(); // a closed message box hands the activation back
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    QVERIFY(host.content->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    QCOMPARE(host.content->toPlainText(), QStringLiteral("正文x"));
 }
 
 QTEST_MAIN(ChapterCompleteTest)

@@ -1,13 +1,24 @@
 #pragma once
 
+#include <QPoint>
 #include <QPointer>
+#include <QSystemTrayIcon>
 #include <QWidget>
 
 #include <functional>
 
+class QTabWidget;
+
 namespace aurvane {
 
-// The borderless main window `主窗口`; its lifetime is the program's.
+class ChapterViewerPage;
+class HomePage;
+class MusicPage;
+class PictureButton;
+class TransparentLabel;
+
+// The borderless main window `主窗口`: five pages behind picture buttons, its own minimise-to-tray and
+// close buttons; its lifetime is the program's.
 class MainWindow : public QWidget
 {
     Q_OBJECT
@@ -26,16 +37,56 @@ public:
     void createFolderSetOnce();
     bool folderSetCreated() const { return m_folderSetCreated; }
 
+    // The page buttons' action: page `index` (0..4), the decoration timer, and the page's list reload.
+    void showPage(int index);
+    // "开始码字": shows the writing window, nothing else.
+    void startWriting();
+    // Puts the icon into the notification area (once) and minimises; without a notification area the
+    // window only minimises.
+    void minimiseToTray();
+    // Acts on a tray action given as the operation code (1 = the icon's trigger); others are ignored.
+    void handleTrayCode(int code);
+    static int trayOperationCode(QSystemTrayIcon::ActivationReason reason);
+    // Creates the three embedded browsers now, each opening its stored address.
+    void prepareBrowsers();
+
+    QSystemTrayIcon *trayIcon() const { return m_tray; }
+    HomePage *homePage() const { return m_home; }
+    ChapterViewerPage *chapterViewerPage() const { return m_chapters; }
+    MusicPage *musicPage() const { return m_music; }
+    // Tests stand in for the platform's answer to "is there a notification area".
+    void setTrayAvailability(std::function<bool()> available) { m_trayAvailable = std::move(available); }
+
+public Q_SLOTS:
+    void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void runExitStep();
+    PictureButton *addPictureButton(const QString &name, const QString &picture, const QRect &bounds, bool hand);
 
     QPointer<QWidget> m_writingWindow;
     std::function<void(QWidget *)> m_exitBackup;
+    std::function<bool()> m_trayAvailable;
     bool m_folderSetCreated = false;
     bool m_exitStepDone = false;
+    bool m_browsersPrepared = false;
+
+    QTabWidget *m_pages = nullptr;
+    HomePage *m_home = nullptr;
+    ChapterViewerPage *m_chapters = nullptr;
+    MusicPage *m_music = nullptr;
+    TransparentLabel *m_banner = nullptr;
+    QSystemTrayIcon *m_tray = nullptr;
+
+    bool m_dragging = false;
+    QPoint m_dragOffset;
 };
 
 } // namespace aurvane

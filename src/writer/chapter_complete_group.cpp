@@ -4,6 +4,7 @@
 #include "storage/chapter_files.h"
 #include "writer/model/chapter_name.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -68,7 +69,7 @@ void ChapterCompleteGroup::confirm()
         open();
         return;
     }
-    hide();
+    closeGroup();
     showMessageBox(QStringLiteral("章节保存成功"), false);
     const WriteResult directory = appendToChapterDirectory(name);
     if (!directory.ok)
@@ -78,7 +79,16 @@ void ChapterCompleteGroup::confirm()
 
 void ChapterCompleteGroup::cancel()
 {
+    closeGroup();
+}
+
+void ChapterCompleteGroup::closeGroup()
+{
+    // The author typed the name in the group; once it closes, typing goes on in the chapter.
+    const bool hadFocus = isAncestorOf(QApplication::focusWidget());
     hide();
+    if (hadFocus)
+        m_content->setFocus(Qt::OtherFocusReason);
 }
 
 void ChapterCompleteGroup::showMessageBox(const QString &text, bool problem, const QString &caption)

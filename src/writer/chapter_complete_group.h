@@ -25,6 +25,7 @@ public:
     void cancel();
 
 private:
+    void closeGroup();
     void showMessageBox(const QString &text, bool problem, const QString &caption = {});
 
     QPlainTextEdit *m_content;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QTimer;
+
+namespace aurvane {
+
+class PictureButton;
+class TransparentLabel;
+
+// The main window's home page: the logo, the product name and edition in flickering colours, and the
+// "开始码字" button.
+class HomePage : public QWidget
+{
+    Q_OBJECT
+public:
+    // Draws a random integer from `low` to `high`, both included.
+    using RandomDraw = std::function<int(int low, int high)>;
+
+    explicit HomePage(QWidget *parent = nullptr);
+
+    // The decoration timer: runs every 90 ms while this page is shown.
+    QTimer *flickerTimer() const { return m_timer; }
+    // One tick of the colour flicker.
+    void flicker();
+    void setRandomDraw(RandomDraw draw) { m_draw = std::move(draw); }
+
+Q_SIGNALS:
+    void startWritingClicked();
+
+private:
+    RandomDraw m_draw;
+    PictureButton *m_logo;
+    TransparentLabel *m_name;
+    TransparentLabel *m_edition;
+    PictureButton *m_start;
+    QTimer *m_timer;
+};
+
+} // namespace aurvane

@@ -1,0 +1,135 @@
+#include "pages/mini_player.h"
+
+#include "shell/pixel_font.h"
+
+#include <QAudioOutput>
+#include <QLabel>
+#include <QMediaPlayer>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
+
+namespace aurvane {
+
+namespace {
+
+QString clockText(qint64 ms)
+{
+    const qint64 seconds = ms / 1000;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QToolButton *barButton(QWidget *parent, QStyle::StandardPixmap icon, const QString &tip, const QRect &bounds)
+{
+    auto *button = new QToolButton(parent);
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setToolTip(tip);
+    button->setAutoRaise(true);
+    button->setGeometry(bounds);
+    return button;
+}
+
+} // namespace
+
+MiniPlayer::MiniPlayer(QWidget *parent)
+    : QWidget(parent)
+    , m_player(new QMediaPlayer(this))
+    , m_audio(new QAudioOutput(this))
+    , m_play(barButton(this, QStyle::SP_MediaPlay, QStringLiteral("播放"), QRect(0, 1, 22, 22)))
+    , m_stop(barButton(this, QStyle::SP_MediaStop, QStringLiteral("停止"), QRect(23, 1, 22, 22)))
+    , m_position(new QSlider(Qt::Horizontal, this))
+    , m_volume(new QSlider(Qt::Horizontal, this))
+    , m_status(new QLabel(this))
+{
+    m_player->setAudioOutput(m_audio);
+
+    m_position->setGeometry(48, 2, 134, 20);
+    m_position->setToolTip(QStringLiteral("播放进度"));
+    m_position->setRange(0, 0);
+
+    auto *speaker = new QLabel(this);
+    speaker->setPixmap(style()->standardIcon(QStyle::SP_MediaVolume).pixmap(16, 16));
+    speaker->setGeometry(3, 28, 16, 16);
+    m_volume->setGeometry(21, 26, 62, 20);
+    m_volume->setRange(0, 100);
+    m_volume->setValue(80);
+    m_volume->setToolTip(QStringLiteral("音量"));
+    m_audio->setVolume(0.8f);
+
+    m_status->setGeometry(86, 26, 98, 20);
+    m_status->setFont(pixelFont(11));
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    connect(m_play, &QToolButton::clicked, this, [this] {
+        if (m_failed)
+            setFile(m_file); // try the file again: it may be back
+        else if (m_player->playbackState() == QMediaPlayer::PlayingState)
+            m_player->pause();
+        else if (!m_file.isEmpty())
+            m_player->play();
+    });
+    connect(m_stop, &QToolButton::clicked, m_player, &QMediaPlayer::stop);
+    connect(m_volume, &QSlider::valueChanged, this, [this](int value) { m_audio->setVolume(float(value) / 100.0f); });
+    connect(m_position, &QSlider::sliderReleased, this, [this] { m_player->setPosition(m_position->value()); });
+    connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
+        m_position->setRange(0, int(duration));
+        showTime();
+    });
+    connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
+        if (!m_position->isSliderDown())
+            m_position->setValue(int(position));
+        showTime();
+    });
+    connect(m_player, &QMediaPlayer::playbackStateChanged, this, &MiniPlayer::updatePlayButton);
+    connect(m_player, &QMediaPlayer::errorOccurred, this, &MiniPlayer::showError);
+    showTime();
+}
+
+void MiniPlayer::setFile(const QString &path)
+{
+    m_file = path;
+    m_failed = false;
+    m_status->setToolTip(path);
+    m_player->stop();
+    m_position->setRange(0, 0);
+    m_player->setSource(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
+    if (!m_failed && !path.isEmpty())
+        m_player->play();
+    showTime();
+}
+
+QString MiniPlayer::statusText() const
+{
+    return m_status->text();
+}
+
+void MiniPlayer::showTime()
+{
+    if (m_failed)
+        return;
+    m_status->setPalette(palette());
+    m_status->setText(clockText(m_player->position()) + u'/' + clockText(m_player->duration()));
+}
+
+void MiniPlayer::showError()
+{
+    // A missing or unreadable song is reported here, in the bar; the program goes on.
+    m_failed = true;
+    QPalette p = m_status->palette();
+    p.setColor(QPalette::WindowText, QColor(200, 0, 0));
+    m_status->setPalette(p);
+    m_status->setText(QStringLiteral("无法播放"));
+    m_status->setToolTip(m_file + u'\n' + m_player->errorString());
+    updatePlayButton();
+}
+
+void MiniPlayer::updatePlayButton()
+{
+    const bool playing = !m_failed && m_player->playbackState() == QMediaPlayer::PlayingState;
+    m_play->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    m_play->setToolTip(playing ? QStringLiteral("暂停") : QStringLiteral("播放"));
+}
+
+} // namespace aurvane

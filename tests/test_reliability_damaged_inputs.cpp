@@ -2,6 +2,8 @@
 // never a crash, and the damaged file is never changed.
 #include "database_checks.h"
 #include "message_box_watcher.h"
+#include "pages/chapter_viewer_page.h"
+#include "pages/music_page.h"
 #include "platform/record_database.h"
 #include "platform/text_codec.h"
 #include "program_dir_fixture.h"
@@ -49,6 +51,8 @@ private Q_SLOTS:
     void undecodableTextIsKeptUntilTheAuthorTypes();
     void cutOffCharacterIsShown_data();
     void cutOffCharacterIsShown();
+    void damagedListAndChapterFiles_data();
+    void damagedListAndChapterFiles();
 };
 
 void DamagedInputsTest::damagedDatabase_data()
@@ -193,6 +197,80 @@ void DamagedInputsTest::cutOffCharacterIsShown()
     QFETCH(QString, text);
     QCOMPARE(fromDiskText(bytes), text);
     QCOMPARE(isValidAnsi(bytes), !text.contains(QChar::ReplacementCharacter));
+}
+
+void DamagedInputsTest::damagedListAndChapterFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines"); // the file's lines, oldest first
+    const QByteArray one = encodeAnsi(u"第一章");
+    QTest::newRow("bytes that are no GB18030")
+        << one + "\r\n\x81\x20\r\n\xff" << QStringList{u"第一章"_qs, u"\uFFFD "_qs, u"\uFFFD"_qs};
+    QTest::newRow("lone CR and lone LF")
+        << encodeAnsi(u"甲\r乙\n丙\r\n丁") << QStringList{u"甲\r乙\n丙"_qs, u"丁"_qs};
+    QTest::newRow("empty lines") << QByteArray("\r\n\r\n") + one + "\r\n\r\n"
+                                 << QStringList{QString(), QString(), u"第一章"_qs, QString()};
+    QTest::newRow("NUL byte") << one + QByteArray("\0", 1) + one + "\r\n" << QStringList{u"第一章\0第一章"_qs};
+    QTest::newRow("empty file") << QByteArray() << QStringList();
+    QStringList many;
+    QByteArray big;
+    for (int i = 0; big.size() < 10 * 1024 * 1024; ++i) {
+        many.append(QStringLiteral("第%1章").arg(i));
+        big += encodeAnsi(many.last()) + "\r\n";
+    }
+    QTest::newRow("10 MB of lines") << big << many;
+    // A chapter of 10 MB: paragraphs of Chinese text, as a very long novel would hold.
+    const QString paragraph = QStringLiteral("    春眠不觉晓，处处闻啼鸟。夜来风雨声，花落知多少。").repeated(8);
+    QStringList paragraphs;
+    QByteArray text;
+    while (text.size() < 10 * 1024 * 1024) {
+        paragraphs.append(paragraph);
+        text += encodeAnsi(paragraph) + "\r\n";
+    }
+    QTest::newRow("10 MB of text") << text << paragraphs;
+}
+
+// The chapter directory and the song list are listed line by line whatever they hold, and a chapter
+// file is shown whatever it holds; none of them is changed by being read.
+void DamagedInputsTest::damagedListAndChapterFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    test::ProgramDirFixture dir;
+    dir.createFolders();
+    dir.write(QStringLiteral("目录/章节目录.zj"), bytes);
+    dir.write(QStringLiteral("目录/歌曲目录.gq"), bytes);
+    const QStringList newestFirst(lines.rbegin(), lines.rend());
+    const auto itemTexts = [](QListWidget *list) {
+        QStringList texts;
+        for (int row = 0; row < list->count(); ++row)
+            texts.append(list->item(row)->text());
+        return texts;
+    };
+
+    ChapterViewerPage viewer;
+    viewer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+    viewer.loadChapterList();
+    QCoreApplication::processEvents(); // the list is laid out and painted as the author would see it
+    auto *chapters = viewer.findChild<QListWidget *>(QStringLiteral("列表框2"));
+    QCOMPARE(chapters->count(), newestFirst.size());
+    QVERIFY(itemTexts(chapters) == newestFirst);
+
+    MusicPage music;
+    music.loadSongList();
+    QVERIFY(itemTexts(music.findChild<QListWidget *>(QStringLiteral("列表框1"))) == newestFirst);
+
+    // The same bytes as a chapter file: shown as decoded, line breaks as the box holds them.
+    dir.write(QStringLiteral("目录/章节目录.zj"), encodeAnsi(u"第一章\r\n"));
+    dir.write(QStringLiteral("小说文件/第一章.txt"), bytes);
+    viewer.loadChapterList();
+    chapters->setCurrentRow(0);
+    QCoreApplication::processEvents();
+    QCOMPARE(viewer.findChild<QPlainTextEdit *>(QStringLiteral("内容"))->toPlainText(),
+             fromDiskText(bytes).replace(u'\r', u'\n'));
+    QCOMPARE(dir.read(QStringLiteral("小说文件/第一章.txt")), bytes);
+    QCOMPARE(dir.read(QStringLiteral("目录/歌曲目录.gq")), bytes);
 }
 
 QTEST_MAIN(DamagedInputsTest)

@@ -67,6 +67,7 @@ void DamagedInputsTest::damagedDatabase_data()
     QTest::newRow("cut off in the middle") << u"truncated"_qs << u"已损坏"_qs;
     QTest::newRow("read-only folder") << u"read-only"_qs << u"只读"_qs;
     QTest::newRow("read-only folder, database used before") << u"read-only used"_qs << u"只读"_qs;
+    QTest::newRow("read-only file in a writable folder") << u"read-only file"_qs << u"只读"_qs;
 }
 
 void DamagedInputsTest::damagedDatabase()
@@ -107,7 +108,7 @@ void DamagedInputsTest::damagedDatabase()
 
     std::optional<test::ScopedMount> readOnly;
     if (damage.startsWith(u"read-only")) {
-        readOnly.emplace(test::ScopedMount::readOnly(dataFolder));
+        readOnly.emplace(test::ScopedMount::readOnly(damage == u"read-only file" ? database : dataFolder));
         if (!readOnly->isMounted())
             QSKIP(qPrintable(readOnly->skipReason()));
     }

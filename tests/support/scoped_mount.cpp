@@ -15,18 +15,18 @@ QString failure(const char *what)
 }
 } // namespace
 
-ScopedMount ScopedMount::readOnly(const QString &folder)
+ScopedMount ScopedMount::readOnly(const QString &path)
 {
     ScopedMount result;
-    result.m_folder = folder;
-    const QByteArray path = QFile::encodeName(folder);
-    if (::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0) {
-        result.m_reason = failure("bind-mount a folder");
+    result.m_folder = path;
+    const QByteArray native = QFile::encodeName(path);
+    if (::mount(native.constData(), native.constData(), nullptr, MS_BIND, nullptr) != 0) {
+        result.m_reason = failure("bind-mount a folder or file");
         return result;
     }
     result.m_mounted = true;
     if (!result.remountReadOnly())
-        result.m_reason = failure("remount a folder read-only");
+        result.m_reason = failure("remount a bind mount read-only");
     return result;
 }
 

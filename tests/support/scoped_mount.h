@@ -9,8 +9,8 @@ namespace aurvane::test {
 class ScopedMount
 {
 public:
-    // Makes `folder` read-only in place (a read-only bind mount of itself).
-    static ScopedMount readOnly(const QString &folder);
+    // Makes `path` (a folder or a single file) read-only in place: a read-only bind mount of itself.
+    static ScopedMount readOnly(const QString &path);
     // Mounts an empty tmpfs of `bytes` bytes on `folder`.
     static ScopedMount smallFileSystem(const QString &folder, qint64 bytes);
     // Turns a mount made here read-only (the files already in it stay).

@@ -13,6 +13,8 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <memory>
+
 namespace aurvane {
 namespace {
 // Each line goes out in one unbuffered write, so a killed process leaves whole lines only.
@@ -54,7 +56,7 @@ void installMessageDriver()
     const QString path = qEnvironmentVariable("AURVANE_TEST_MESSAGES");
     if (path.isEmpty())
         return;
-    auto *log = new LineLog(path);
+    auto log = std::make_shared<LineLog>(path);
     auto *poll = new QTimer(qApp);
     poll->setInterval(20);
     QObject::connect(poll, &QTimer::timeout, qApp, [log] {

@@ -1,5 +1,8 @@
 #include "shell/loading_window.h"
 
+#include "shell/bundled_assets.h"
+#include "shell/transparent_label.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
@@ -12,6 +15,7 @@ namespace aurvane {
 LoadingWindow::LoadingWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
+    registerBundledAssets();
     setObjectName(QStringLiteral("载入窗口"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
@@ -24,15 +28,14 @@ LoadingWindow::LoadingWindow(QWidget *parent)
     panel->setGeometry(0, 0, 458, 253);
     panel->setPixmap(QPixmap(QStringLiteral(":/images/loading.gif")));
 
-    auto *caption = new QLabel(QStringLiteral("Aurvane资源载入中……"), this);
+    auto *caption = new TransparentLabel(QStringLiteral("Aurvane资源载入中……"), this);
     caption->setObjectName(QStringLiteral("透明标签1"));
     caption->setGeometry(131, 101, 195, 32);
     QFont font(QStringLiteral("华文宋体"));
     font.setPixelSize(20);
     caption->setFont(font);
-    QPalette ink = caption->palette();
-    ink.setColor(QPalette::WindowText, Qt::black);
-    caption->setPalette(ink);
+    caption->setTextColor(Qt::black);
+    caption->shrinkFontToFit();
 
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("进度条1"));

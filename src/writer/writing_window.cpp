@@ -2,6 +2,7 @@
 
 #include "platform/end_program.h"
 #include "platform/gui/message_box.h"
+#include "shell/bundled_assets.h"
 #include "storage/chapter_book.h"
 #include "writer/splitter_bar.h"
 #include "writer/writing_aids.h"
@@ -38,6 +39,7 @@ WritingWindow::WritingWindow(ChapterBook *book, QWidget *parent)
     , m_book(book)
     , m_layout(storedWriterLayout())
 {
+    registerBundledAssets();
     setObjectName(QStringLiteral("码字窗口"));
     setWindowTitle(QStringLiteral("码字窗口"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint

@@ -2,11 +2,13 @@
 // typed is lost, the files that were there stay intact, and what failed is said.
 #include "database_checks.h"
 #include "message_box_watcher.h"
+#include "pages/music_page.h"
 #include "platform/file_io.h"
 #include "platform/text_codec.h"
 #include "program_dir_fixture.h"
 #include "program_process.h"
 #include "scoped_mount.h"
+#include "scoped_no_override.h"
 #include "shell/startup_sequence.h"
 #include "startup_session.h"
 #include "storage/data_paths.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -97,6 +100,7 @@ private Q_SLOTS:
     void chapterCompleteWithoutRoomKeepsFiles();
     void exitBackupWithoutRoomKeepsFiles_data();
     void exitBackupWithoutRoomKeepsFiles();
+    void unreadableSongListIsNotReplaced();
 };
 
 void NoRoomTest::chapterUpdateOnFullDiskKeepsTextAndRetries()
@@ -253,6 +257,31 @@ void NoRoomTest::exitBackupWithoutRoomKeepsFiles()
     QCOMPARE(box.icon, int(QMessageBox::Warning));
     QVERIFY2(box.text.contains(QDir::toNativeSeparators(target)), qPrintable(box.text));
     QVERIFY(test::snapshotTree(target) == backupsBefore);
+}
+
+// A song list that exists but cannot be read must not be replaced by the one new line.
+void NoRoomTest::unreadableSongListIsNotReplaced()
+{
+    test::ProgramDirFixture dir;
+    dir.createFolders();
+    const QByteArray songs = encodeAnsi(u"D:/音乐/一.mp3\r\nD:/音乐/二.mp3\r\n");
+    dir.write(QStringLiteral("目录/歌曲目录.gq"), songs);
+    QVERIFY(QFile::setPermissions(paths::songList(), QFileDevice::WriteOwner));
+    MusicPage page;
+    page.setFileChooser([](QWidget *, const QString &) { return QStringLiteral("/music/三.mp3"); });
+    test::MessageBoxWatcher boxes;
+    {
+        test::ScopedNoOverride permissionsBind;
+        if (!permissionsBind.isActive())
+            QSKIP(qPrintable(permissionsBind.skipReason()));
+        QTest::mouseClick(page.findChild<QToolButton *>(QStringLiteral("超级按钮1")), Qt::LeftButton);
+        QVERIFY(boxes.waitForBoxes(1));
+    }
+    QVERIFY2(boxes.seen().at(0).text.contains(QDir::toNativeSeparators(paths::songList())),
+             qPrintable(boxes.seen().at(0).text));
+    QCOMPARE(boxes.seen().at(0).icon, int(QMessageBox::Warning));
+    QVERIFY(QFile::setPermissions(paths::songList(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(dir.read(QStringLiteral("目录/歌曲目录.gq")), songs);
 }
 
 QTEST_MAIN(NoRoomTest)

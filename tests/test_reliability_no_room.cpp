@@ -101,6 +101,7 @@ private Q_SLOTS:
     void exitBackupWithoutRoomKeepsFiles_data();
     void exitBackupWithoutRoomKeepsFiles();
     void unreadableSongListIsNotReplaced();
+    void unreadableChapterDirectoryIsNotReplaced();
 };
 
 void NoRoomTest::chapterUpdateOnFullDiskKeepsTextAndRetries()
@@ -282,6 +283,33 @@ void NoRoomTest::unreadableSongListIsNotReplaced()
     QCOMPARE(boxes.seen().at(0).icon, int(QMessageBox::Warning));
     QVERIFY(QFile::setPermissions(paths::songList(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QCOMPARE(dir.read(QStringLiteral("目录/歌曲目录.gq")), songs);
+}
+
+// The same for the chapter directory on F10: the chapter file is saved, the directory left alone.
+void NoRoomTest::unreadableChapterDirectoryIsNotReplaced()
+{
+    test::ProgramDirFixture dir;
+    writeFinishedChapter(dir);
+    const QByteArray directory = dir.read(QStringLiteral("目录/章节目录.zj"));
+    QVERIFY(QFile::setPermissions(paths::chapterDirectory(), QFileDevice::WriteOwner));
+    test::StartupSession session;
+    QVERIFY(session.start());
+    session.content->setPlainText(QStringLiteral("第二章的正文"));
+    test::MessageBoxWatcher boxes;
+    {
+        test::ScopedNoOverride permissionsBind;
+        if (!permissionsBind.isActive())
+            QSKIP(qPrintable(permissionsBind.skipReason()));
+        session.completeChapter(QStringLiteral("第二章"));
+        QVERIFY(boxes.waitForBoxes(2));
+    }
+    QCOMPARE(boxes.seen().at(0).text, QStringLiteral("章节保存成功"));
+    QCOMPARE(boxes.seen().at(1).caption, QStringLiteral("章节目录未更新"));
+    QVERIFY2(boxes.seen().at(1).text.contains(QDir::toNativeSeparators(paths::chapterDirectory())),
+             qPrintable(boxes.seen().at(1).text));
+    QVERIFY(QFile::setPermissions(paths::chapterDirectory(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(dir.read(QStringLiteral("目录/章节目录.zj")), directory);
+    QCOMPARE(dir.read(QStringLiteral("小说文件/第二章.txt")), toDiskText(u"第二章的正文"));
 }
 
 QTEST_MAIN(NoRoomTest)

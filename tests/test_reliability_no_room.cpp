@@ -94,6 +94,7 @@ class NoRoomTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void chapterUpdateOnFullDiskKeepsTextAndRetries();
+    void autoSaveOnFullDiskCatchesUpWhenRoomReturns();
     void atomicWriteOnFullDiskKeepsOldFile_data();
     void atomicWriteOnFullDiskKeepsOldFile();
     void chapterCompleteWithoutRoomKeepsFiles_data();
@@ -137,6 +138,33 @@ void NoRoomTest::chapterUpdateOnFullDiskKeepsTextAndRetries()
     QVERIFY(QFile::remove(filler));
     QVERIFY(QTest::qWaitFor([&] { return storedText() == onScreen; }, 3000));
     QCOMPARE(test::integrityCheck(paths::chapterDatabase()), QStringLiteral("ok"));
+}
+
+// The auto-save on a full disk keeps its last whole version, and brings itself up to date once there
+// is room again, also when the author has stopped typing by then.
+void NoRoomTest::autoSaveOnFullDiskCatchesUpWhenRoomReturns()
+{
+    test::ProgramDirFixture dir;
+    dir.createDatabase({{QStringLiteral("第一章"), QStringLiteral("开头")}});
+    dir.createFolders();
+    const QString folder = dir.file(QStringLiteral("自动保存"));
+    auto disk = test::ScopedMount::smallFileSystem(folder, 64 * 1024);
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.skipReason()));
+    const QByteArray old = toDiskText(u"上次的自动保存");
+    dir.write(QStringLiteral("自动保存/自动保存文件【勿删】.txt"), old);
+    const QString filler = fillUp(folder);
+
+    test::StartupSession session;
+    QVERIFY(session.start());
+    session.content->moveCursor(QTextCursor::End);
+    test::typeText(session.content, QStringLiteral("，接着写"));
+    QVERIFY(test::waitForUpdateTicks(session.window, 2));
+    QCOMPARE(dir.read(QStringLiteral("自动保存/自动保存文件【勿删】.txt")), old);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList{QStringLiteral("filler"), QStringLiteral("自动保存文件【勿删】.txt")}));
+
+    QVERIFY(QFile::remove(filler));
+    QVERIFY(QTest::qWaitFor([&] { return dir.read(QStringLiteral("自动保存/自动保存文件【勿删】.txt")) == toDiskText(u"开头，接着写"); }, 3000));
 }
 
 void NoRoomTest::atomicWriteOnFullDiskKeepsOldFile_data()

@@ -9,6 +9,7 @@
 #include "platform/text_codec.h"
 #include "shell/pixel_font.h"
 #include "storage/data_paths.h"
+#include "storage/file_copy.h"
 
 #include <QFileDialog>
 #include <QGroupBox>
@@ -87,12 +88,17 @@ void MusicPage::addSong()
     m_player->setFile(path);
     m_list->addItem(path);
 
-    // Append to the bytes on disk as they are, so lines written by other hands survive unchanged.
-    QByteArray bytes = readWholeFile(paths::songList());
-    bytes += encodeAnsi(path) + "\r\n";
-    const WriteResult written = writeFileAtomically(paths::songList(), bytes);
+    // Append to the bytes on disk as they are, so lines written by other hands survive unchanged; a list
+    // that exists but cannot be read is left alone rather than replaced by the new line.
+    const QString notListed = QStringLiteral("\n这首歌可以播放，但不会记入歌曲目录。");
+    const ReadResult existing = readFileChecked(paths::songList());
+    if (!existing.ok) {
+        showMessage(this, existing.error + notListed, MessageStyle::Exclamation);
+        return;
+    }
+    const WriteResult written = writeFileAtomically(paths::songList(), existing.bytes + encodeAnsi(path) + "\r\n");
     if (!written.ok)
-        showMessage(this, written.error + QStringLiteral("\n这首歌可以播放，但不会记入歌曲目录。"), MessageStyle::Exclamation);
+        showMessage(this, written.error + notListed, MessageStyle::Exclamation);
 }
 
 void MusicPage::showSong()

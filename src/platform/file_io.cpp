@@ -22,7 +22,9 @@ WriteResult writeFileAtomically(const QString &path, const QByteArray &data)
     };
     if (!file.open(QIODevice::WriteOnly))
         return failure(file.errorString());
-    if (file.write(data) != data.size()) {
+    // The data must be on disk before commit(): Qt's commit() ignores a failed final flush and would
+    // rename a short or empty temporary file over the target (a full disk does that to small files).
+    if (file.write(data) != data.size() || !file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         return failure(reason);

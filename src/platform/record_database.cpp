@@ -63,6 +63,10 @@ bool RecordDatabase::open(const QString &path, QString *error)
         return fail(QStringLiteral("这不是一个文件。"));
     if (!info.isReadable())
         return fail(QStringLiteral("文件无法读取。"));
+    // Saving needs the file and its folder (SQLite keeps its journal beside the file); a database used
+    // before cannot even be read from a read-only folder, so say so before SQLite gives a vaguer reason.
+    if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
+        return fail(QStringLiteral("文件或它所在的文件夹是只读的，无法保存章节。"));
 
     // Read-write but never create: a missing file must stay missing.
     if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
@@ -73,7 +77,8 @@ bool RecordDatabase::open(const QString &path, QString *error)
     // Check the file before anything could write to it (the journal mode is a write).
     {
         Statement check;
-        const int rc = sqlite3_prepare_v2(m_db, "SELECT recno, deleted, \"姓名\", \"学号\" FROM records LIMIT 0", -1,
+        // Square brackets: a double-quoted name that is no column would pass as a string literal.
+        const int rc = sqlite3_prepare_v2(m_db, "SELECT recno, deleted, [姓名], [学号] FROM records LIMIT 0", -1,
                                           &check.handle, nullptr);
         if (rc != SQLITE_OK) {
             const int primary = rc & 0xff;
@@ -82,8 +87,8 @@ bool RecordDatabase::open(const QString &path, QString *error)
             return fail(QStringLiteral("文件中没有可用的章节表（%1）。").arg(sqliteMessage(m_db)));
         }
     }
-    if (sqlite3_db_readonly(m_db, "main") == 1 || !info.isWritable())
-        return fail(QStringLiteral("文件是只读的，无法保存章节。"));
+    if (sqlite3_db_readonly(m_db, "main") == 1)
+        return fail(QStringLiteral("文件或它所在的文件夹是只读的，无法保存章节。"));
     {
         Statement integrity;
         sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &integrity.handle, nullptr);
@@ -116,7 +121,7 @@ bool RecordDatabase::open(const QString &path, QString *error)
     m_write = prepare("UPDATE records SET \"学号\" = ?1, \"姓名\" = ?2 WHERE recno = ?3");
     m_mark = prepare("UPDATE records SET deleted = 1 WHERE recno = ?1");
     if (!m_readName || !m_readText || !m_write || !m_mark)
-        return fail(m_lastError);
+        return fail(QStringLiteral("章节表无法使用（%1）。").arg(m_lastError));
     goTop();
     return true;
 }

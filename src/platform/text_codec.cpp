@@ -174,6 +174,27 @@ std::optional<QString> decodeByTable(QByteArrayView bytes, bool narrowLineBreaks
     result.truncate(out - begin);
     return result;
 }
+
+// The decoder keeps a character cut off at the end of the bytes as pending input and drops it
+// without a trace. A line feed is never part of a multi-byte character, so one appended behind such a
+// tail turns it into a replacement character; the line feed itself is taken off again.
+QString decodeWhole(QByteArrayView bytes, bool *hadError)
+{
+    QStringDecoder decoder(kAnsiName, QStringDecoder::Flag::Stateless);
+    QString text;
+    if (bytes.isEmpty() || uchar(bytes.back()) < 0x30) {
+        text = decoder.decode(bytes);
+    } else {
+        QByteArray closed;
+        closed.reserve(bytes.size() + 1);
+        closed.append(bytes.data(), bytes.size()).append('\n');
+        text = decoder.decode(closed);
+        text.chop(1);
+    }
+    if (hadError)
+        *hadError = decoder.hasError();
+    return text;
+}
 } // namespace
 
 QByteArray encodeAnsi(QStringView text)
@@ -185,16 +206,7 @@ QString decodeAnsi(QByteArrayView bytes)
 {
     if (std::optional<QString> text = decodeByTable(bytes, false))
         return *std::move(text);
-    QStringDecoder decoder(kAnsiName, QStringDecoder::Flag::Stateless);
-    if (bytes.isEmpty() || quint8(bytes.back()) < 0x80)
-        return decoder.decode(bytes);
-    // The converter keeps a cut-off last character back for more input that never comes; a closing LF
-    // (never part of a character) makes it show as U+FFFD instead of vanishing.
-    QByteArray closed = bytes.toByteArray();
-    closed.append('\n');
-    QString text = decoder.decode(closed);
-    text.chop(1);
-    return text;
+    return decodeWhole(bytes, nullptr);
 }
 
 QByteArray toDiskText(QStringView widgetText)
@@ -208,17 +220,17 @@ QString fromDiskText(QByteArrayView bytes)
     if (std::optional<QString> text = decodeByTable(bytes, true))
         return *std::move(text);
     if (!bytes.contains("\r\n"))
-        return decodeAnsi(bytes);
+        return decodeWhole(bytes, nullptr);
     QByteArray narrowed = bytes.toByteArray();
     narrowed.replace("\r\n", "\n");
-    return decodeAnsi(narrowed);
+    return decodeWhole(narrowed, nullptr);
 }
 
 bool isValidAnsi(QByteArrayView bytes)
 {
-    QStringDecoder decoder(kAnsiName, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    return !decoder.hasError() && !text.contains(QChar::ReplacementCharacter);
+    bool hadError = false;
+    const QString text = decodeWhole(bytes, &hadError);
+    return !hadError && !text.contains(QChar::ReplacementCharacter);
 }
 
 } // namespace aurvane

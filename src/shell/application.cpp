@@ -2,7 +2,11 @@
 
 #include "platform/file_io.h"
 #include "platform/gui/font_fallback.h"
+#include "platform/gui/message_box.h"
+#include "platform/instance_lock.h"
+#include "platform/program_dir.h"
 #include "shell/startup_sequence.h"
+#include "shell/test_drivers.h"
 
 #include <QApplication>
 
@@ -22,6 +26,16 @@ int runApplication(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Aurvane"));
     QApplication::setQuitOnLastWindowClosed(false);
     installFontFallbacks();
+    installMessageDriver(); // only with AURVANE_TEST_MESSAGES set
+
+    // Two copies on one program directory would overwrite each other's chapter and files. The copy
+    // that comes second says so and ends before it reads or writes anything; where no lock file can
+    // be made (a read-only folder) the program runs without one.
+    InstanceLock lock;
+    if (lock.acquire(programDir()) == InstanceLock::Outcome::HeldByOther) {
+        showMessage(nullptr, secondCopyMessage(programDir()), MessageStyle::Exclamation);
+        return 1;
+    }
 
     StartupSequence startup;
     int exitCode = 0;
@@ -30,6 +44,7 @@ int runApplication(int argc, char **argv)
         QCoreApplication::exit(1);
     });
     QObject::connect(&startup, &StartupSequence::finished, &app, [] { QCoreApplication::exit(0); });
+    installTypist(startup); // only with AURVANE_TEST_TYPIST set
     // Benchmarks learn when the writing window is up: the monotonic clock in nanoseconds, only on request.
     if (const QString readyPath = qEnvironmentVariable("AURVANE_REPORT_READY"); !readyPath.isEmpty()) {
         QObject::connect(&startup, &StartupSequence::writingWindowReady, &app, [readyPath] {

@@ -59,9 +59,10 @@ void AutoSaveTimer::save()
     m_unsaved.invalidate();
     if (!m_switch->isChecked())
         return;
-    // A failed write stays quiet (a box on every keystroke would stop the author); the next change
-    // tries again.
-    m_file.save(m_content->toPlainText());
+    // A failed write stays quiet (a box on every keystroke would stop the author) and is tried again
+    // every 100 ms, so the file catches up once there is room, even when no more typing comes.
+    if (!m_file.save(m_content->toPlainText()).ok)
+        QTimer::singleShot(100, this, &AutoSaveTimer::arm);
 }
 
 } // namespace aurvane

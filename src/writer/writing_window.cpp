@@ -177,9 +177,10 @@ void WritingWindow::loadCurrentRecord()
 {
     m_content->setPlainText(m_book->currentText());
     m_name->setText(m_book->currentName());
-    // The record holds what the boxes show; only the list item may still carry leading spaces.
+    // The record holds what the boxes show (the next tick renames a list item that still shows leading
+    // spaces, without a write: a text that did not decode cleanly must stay as stored until typed over).
     m_textDirty = false;
-    m_nameDirty = m_list->currentItem() && m_list->currentItem()->text() != withoutLeadingSpaces(m_name->text());
+    m_nameDirty = false;
 }
 
 void WritingWindow::selectChapter()
@@ -194,13 +195,15 @@ void WritingWindow::selectChapter()
 
 void WritingWindow::updateChapter()
 {
-    if (!m_book || (!m_textDirty && !m_nameDirty))
+    if (!m_book)
         return;
     const QString name = m_name->text();
-    if (!m_book->writeCurrent(name, m_content->toPlainText()))
-        return; // stays dirty: the next tick tries again, the text stays on screen
-    m_textDirty = false;
-    m_nameDirty = false;
+    if (m_textDirty || m_nameDirty) {
+        if (!m_book->writeCurrent(name, m_content->toPlainText()))
+            return; // stays dirty: the next tick tries again, the text stays on screen
+        m_textDirty = false;
+        m_nameDirty = false;
+    }
     if (QListWidgetItem *item = m_list->currentItem()) {
         const QString shown = withoutLeadingSpaces(name).toString();
         if (item->text() != shown)
@@ -210,9 +213,10 @@ void WritingWindow::updateChapter()
 
 void WritingWindow::onUpdateTick()
 {
-    if (m_textDirty || m_nameDirty) {
+    const bool changed = m_textDirty || m_nameDirty;
+    updateChapter();
+    if (changed) {
         m_quietTicks = 0;
-        updateChapter();
         return;
     }
     // After a second without typing the database folds what was written (by any path) into its file,

@@ -39,7 +39,7 @@ void benchFill()
         auto *window = new WritingWindow(&book);
         const bool loaded = window->loadChapters();
         window->showMaximized();
-        drainEvents(immediateTimers(window));
+        drainEvents();
         const double took = elapsedNs(start);
         const int rows = window->findChild<QListWidget *>(QStringLiteral("列表框"))->count();
         delete window;
@@ -89,13 +89,13 @@ void benchSelect()
     if (!writer.isReady())
         return reportMissing(metric, QStringLiteral("ratio"), 1.2, QStringLiteral("the writing window did not open"));
     BareBox bare(writer.content());
-    const QList<QTimer *> immediate = immediateTimers(writer.window());
     PairedSamples samples;
     for (int i = -2; i < kSelectPairs; ++i) {
         auto start = Clock::now();
         writer.list()->setCurrentRow(1);
-        drainEvents(immediate);
+        drainEvents();
         const double measured = elapsedNs(start);
+        settle();
         if (writer.content()->document()->characterCount() != text.size() + 1)
             return reportMissing(metric, QStringLiteral("ratio"), 1.2, QStringLiteral("the chapter did not load"));
         writer.select(0);

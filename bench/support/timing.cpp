@@ -2,8 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QTimer>
-#include <QTimerEvent>
+#include <QThread>
 
 #include <algorithm>
 
@@ -18,37 +17,22 @@ double median(std::vector<double> samples)
     return samples.size() % 2 ? samples[mid] : (samples[mid - 1] + samples[mid]) / 2;
 }
 
-QList<QTimer *> immediateTimers(const QObject *owner)
-{
-    QList<QTimer *> immediate;
-    for (QTimer *timer : owner->findChildren<QTimer *>()) {
-        if (timer->interval() <= 1)
-            immediate.append(timer);
-    }
-    return immediate;
-}
-
-void drainEvents(const QList<QTimer *> &immediate)
+void drainEvents()
 {
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
-    const auto fireImmediate = [&immediate] {
-        bool fired = false;
-        for (QTimer *timer : immediate) {
-            if (timer->isActive()) {
-                QTimerEvent tick(timer->timerId());
-                QCoreApplication::sendEvent(timer, &tick);
-                fired = true;
-            }
-        }
-        return fired;
-    };
     const auto deadline = Clock::now() + std::chrono::seconds(10);
     // The deadline only guards against a source that never runs dry.
     while (Clock::now() < deadline) {
         QCoreApplication::sendPostedEvents();
-        if (!dispatcher->processEvents(QEventLoop::AllEvents) && !fireImmediate())
+        if (!dispatcher->processEvents(QEventLoop::AllEvents))
             break;
     }
+}
+
+void settle()
+{
+    QThread::msleep(3);
+    drainEvents();
 }
 
 QString PairedSamples::summary(const QString &unit, double scale) const

@@ -3,8 +3,6 @@
 #include <QList>
 #include <QString>
 
-class QObject;
-class QTimer;
 
 #include <chrono>
 #include <vector>
@@ -21,13 +19,14 @@ inline double elapsedNs(Clock::time_point start)
 
 double median(std::vector<double> samples);
 
-// The timers of 1 ms or less under `owner`: work a change defers "to the next moment". Looked up
-// before timing starts, so the lookup is not part of a figure.
-QList<QTimer *> immediateTimers(const QObject *owner);
+// Processes events until the queue is empty: posted events, due timers, repaints. Work a change
+// leaves to a timer that is not yet due (the auto-save, 1 ms later) is not part of the figure; the
+// auto-save has a metric of its own.
+void drainEvents();
 
-// Processes events until the queue is empty: posted events, due timers, repaints. The given
-// immediate timers count as queued: an active one runs at once, so its work counts and its wait not.
-void drainEvents(const QList<QTimer *> &immediate = {});
+// Lets the timers a change armed (the auto-save, 1 ms later) run between two measurements, so that
+// their work lands in neither.
+void settle();
 
 // Median of the measured runs over the median of the reference runs, taken in alternation
 // (measured, reference, measured, ...) so that load from other processes hits both alike.

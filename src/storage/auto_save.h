@@ -14,8 +14,6 @@ public:
     // exactly what was last written. A failed write is remembered as not written, so the next call
     // tries again.
     WriteResult save(const QString &widgetText);
-    // True once a save has reached the file.
-    bool hasWritten() const { return m_hasWritten; }
 
 private:
     QString m_lastWritten;

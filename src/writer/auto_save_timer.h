@@ -2,7 +2,6 @@
 
 #include "storage/auto_save.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -12,9 +11,8 @@ class QPlainTextEdit;
 namespace aurvane {
 
 // Drives the auto-save of the writing window: the 1 ms single-shot timer `时钟2`, armed by every change
-// of the text while the switch is ticked, notices the change; the whole text is written once typing
-// pauses (or has gone on for a while), so no keystroke waits for a file write and an idle window
-// does nothing.
+// of the text while the switch is ticked, writes the text; an idle window wakes nothing and writes
+// nothing.
 class AutoSaveTimer : public QObject
 {
     Q_OBJECT
@@ -24,14 +22,11 @@ public:
 
 private:
     void arm();
-    void noteChange();
     void save();
 
     QPlainTextEdit *m_content;
     QAction *m_switch;
     QTimer m_timer;
-    QTimer m_pause;           // runs out when typing has paused
-    QElapsedTimer m_unsaved;  // since the first change not yet written
     AutoSaveFile m_file;
 };
 

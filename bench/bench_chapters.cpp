@@ -39,11 +39,11 @@ void benchFill()
         auto *window = new WritingWindow(&book);
         const bool loaded = window->loadChapters();
         window->showMaximized();
-        drainEvents();
+        runUntilIdle(); // the first paint is part of opening the window
         const double took = elapsedNs(start);
         const int rows = window->findChild<QListWidget *>(QStringLiteral("列表框"))->count();
         delete window;
-        drainEvents();
+        runUntilIdle();
         if (!loaded || rows != 10'000)
             return reportMissing(metric, QStringLiteral("ms"), 150, QStringLiteral("the list was not filled"));
         if (i >= 0)
@@ -93,7 +93,7 @@ void benchSelect()
     for (int i = -2; i < kSelectPairs; ++i) {
         auto start = Clock::now();
         writer.list()->setCurrentRow(1);
-        drainEvents();
+        drainEvents(writer.autoSaveTimer());
         const double measured = elapsedNs(start);
         settle();
         if (writer.content()->document()->characterCount() != text.size() + 1)

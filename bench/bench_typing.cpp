@@ -25,11 +25,11 @@ constexpr int kStatisticsRuns = 9;
 constexpr int kWarmUp = 3;
 
 // A key press and release on the widget, until every handler it set off has run.
-double timeKey(QWidget *target, Qt::Key key)
+double timeKey(QWidget *target, Qt::Key key, QTimer *autoSave = nullptr)
 {
     const auto start = Clock::now();
     QTest::keyClick(target, key);
-    drainEvents();
+    drainEvents(autoSave);
     const double took = elapsedNs(start);
     settle();
     return took;
@@ -37,10 +37,11 @@ double timeKey(QWidget *target, Qt::Key key)
 
 PairedSamples compareKey(WriterHarness &writer, BareBox &bare, Qt::Key key, int pairs)
 {
+    QTimer *autoSave = writer.autoSaveTimer();
     PairedSamples samples;
     for (int i = -kWarmUp; i < pairs; ++i) {
         writer.focusContent();
-        const double measured = timeKey(writer.content(), key);
+        const double measured = timeKey(writer.content(), key, autoSave);
         bare.focusEnd();
         const double reference = timeKey(bare.edit(), key);
         if (i >= 0) {
@@ -94,7 +95,7 @@ void benchEnter()
 
     // Only a window whose Enter adds the indented empty line has the aid to measure.
     writer.focusContent();
-    timeKey(writer.content(), Qt::Key_Return);
+    timeKey(writer.content(), Qt::Key_Return, writer.autoSaveTimer());
     if (!writer.content()->toPlainText().endsWith(QStringLiteral("\n\n    ")))
         return reportMissing(metric, QStringLiteral("ratio"), 1.5,
                              QStringLiteral("Enter adds no paragraph indent in the writing window yet"));

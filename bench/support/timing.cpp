@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -17,7 +18,7 @@ double median(std::vector<double> samples)
     return samples.size() % 2 ? samples[mid] : (samples[mid - 1] + samples[mid]) / 2;
 }
 
-void drainEvents()
+void runUntilIdle()
 {
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
     const auto deadline = Clock::now() + std::chrono::seconds(10);
@@ -29,10 +30,20 @@ void drainEvents()
     }
 }
 
+void drainEvents(QTimer *autoSave)
+{
+    const bool held = autoSave && autoSave->isActive();
+    if (held)
+        autoSave->stop();
+    runUntilIdle();
+    if (held)
+        autoSave->start();
+}
+
 void settle()
 {
     QThread::msleep(3);
-    drainEvents();
+    runUntilIdle();
 }
 
 QString PairedSamples::summary(const QString &unit, double scale) const

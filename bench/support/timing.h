@@ -7,6 +7,8 @@
 #include <chrono>
 #include <vector>
 
+class QTimer;
+
 namespace aurvane::bench {
 
 using Clock = std::chrono::steady_clock;
@@ -19,10 +21,13 @@ inline double elapsedNs(Clock::time_point start)
 
 double median(std::vector<double> samples);
 
-// Processes events until the queue is empty: posted events, due timers, repaints. Work a change
-// leaves to a timer that is not yet due (the auto-save, 1 ms later) is not part of the figure; the
-// auto-save has a metric of its own.
-void drainEvents();
+// Processes every event source, due timers and window-system events included, until nothing is left.
+void runUntilIdle();
+
+// Processes events until the queue is empty: posted events, due timers, repaints. The auto-save that
+// a change armed (`时钟2`, due 1 ms later) is held back meanwhile and left to settle(): it has a
+// figure of its own, autosave_1m_ms.
+void drainEvents(QTimer *autoSave = nullptr);
 
 // Lets the timers a change armed (the auto-save, 1 ms later) run between two measurements, so that
 // their work lands in neither.

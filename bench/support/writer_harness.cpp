@@ -1,5 +1,7 @@
 #include "writer_harness.h"
 
+#include <QTimer>
+
 #include "storage/chapter_book.h"
 #include "timing.h"
 #include "writer/writing_window.h"
@@ -50,6 +52,11 @@ QPlainTextEdit *WriterHarness::content() const
 QListWidget *WriterHarness::list() const
 {
     return m_window->findChild<QListWidget *>(QStringLiteral("列表框"));
+}
+
+QTimer *WriterHarness::autoSaveTimer() const
+{
+    return m_window ? m_window->findChild<QTimer *>(QStringLiteral("时钟2")) : nullptr;
 }
 
 void WriterHarness::select(int row)

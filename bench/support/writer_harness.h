@@ -9,6 +9,7 @@
 
 class QListWidget;
 class QPlainTextEdit;
+class QTimer;
 class QWidget;
 
 namespace aurvane {
@@ -30,6 +31,8 @@ public:
     ChapterBook *book() const { return m_book.get(); }
     QPlainTextEdit *content() const;
     QListWidget *list() const;
+    // The auto-save timer `时钟2`, which a change arms for 1 ms later.
+    QTimer *autoSaveTimer() const;
 
     // Selects a chapter as a click in the list would, then lets every handler run.
     void select(int row);

@@ -108,6 +108,8 @@ void WritingWindow::buildControls()
     m_countLabel = new QLabel(QStringLiteral("0"), this);
     m_countLabel->setObjectName(QStringLiteral("透明标签2"));
     m_countLabel->setGeometry(615, 12, 73, 16);
+    // A fixed size: a new count (every keystroke) then asks the window for no layout pass.
+    m_countLabel->setFixedSize(73, 16);
 
     auto *countCaption = new QLabel(QStringLiteral("本章字数："), this);
     countCaption->setObjectName(QStringLiteral("透明标签1"));

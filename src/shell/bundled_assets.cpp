@@ -1,5 +1,7 @@
 #include "shell/bundled_assets.h"
 
+#include <QPixmap>
+#include <QWidget>
 #include <QtGlobal>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
@@ -17,6 +19,16 @@ void registerBundledAssets()
         return true;
     }();
     Q_UNUSED(registered);
+}
+
+void applyGoldenTexture(QWidget *window)
+{
+    registerBundledAssets();
+    QPalette texture = window->palette();
+    const QPixmap tile(QStringLiteral(":/images/texture.jpg"));
+    texture.setBrush(QPalette::Window, tile.isNull() ? QBrush(QColor(214, 178, 92)) : QBrush(tile));
+    window->setPalette(texture);
+    window->setAutoFillBackground(true);
 }
 
 } // namespace aurvane

@@ -16,7 +16,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -37,11 +36,7 @@ MainWindow::MainWindow(QWidget *parent)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
 
-    QPalette texture = palette();
-    const QPixmap tile(QStringLiteral(":/images/texture.jpg"));
-    texture.setBrush(QPalette::Window, tile.isNull() ? QBrush(QColor(214, 178, 92)) : QBrush(tile));
-    setPalette(texture);
-    setAutoFillBackground(true);
+    applyGoldenTexture(this);
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("选择夹1"));

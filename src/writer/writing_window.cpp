@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegion>
@@ -40,7 +39,6 @@ WritingWindow::WritingWindow(ChapterBook *book, QWidget *parent)
     , m_book(book)
     , m_layout(storedWriterLayout())
 {
-    registerBundledAssets();
     setObjectName(QStringLiteral("码字窗口"));
     setWindowTitle(QStringLiteral("码字窗口"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
@@ -48,11 +46,7 @@ WritingWindow::WritingWindow(ChapterBook *book, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setGeometry(50, 50, 800, 400);
 
-    QPalette texture = palette();
-    const QPixmap tile(QStringLiteral(":/images/texture.jpg"));
-    texture.setBrush(QPalette::Window, tile.isNull() ? QBrush(QColor(214, 178, 92)) : QBrush(tile));
-    setPalette(texture);
-    setAutoFillBackground(true);
+    applyGoldenTexture(this);
 
     buildControls();
     applyLayout();

@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -112,14 +113,22 @@ void ChineseTextsTest::standardButtons()
 void ChineseTextsTest::musicFileDialog()
 {
     test::MainWindowHost host(QStringLiteral("图形按钮3"));
+    const QString folder = host.dir.path();
     QStringList texts;
-    QTimer::singleShot(200, [&texts] {
+    QString folderType;
+    QTimer::singleShot(200, [&texts, &folderType, folder] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (!dialog)
             return;
         texts << dialog->labelText(QFileDialog::LookIn) << dialog->labelText(QFileDialog::FileName)
               << dialog->labelText(QFileDialog::FileType) << dialog->labelText(QFileDialog::Accept)
               << dialog->labelText(QFileDialog::Reject);
+        // The type column of a folder in the program directory.
+        dialog->setDirectory(folder);
+        auto *model = dialog->findChild<QFileSystemModel *>();
+        const QModelIndex root = model->index(folder);
+        if (QTest::qWaitFor([model, root] { return model->rowCount(root) > 0; }, 5000))
+            folderType = model->type(model->index(folder + QStringLiteral("/目录")));
         dialog->reject();
     });
     QTest::mouseClick(host.child<QToolButton>(QStringLiteral("超级按钮1")), Qt::LeftButton);
@@ -129,6 +138,7 @@ void ChineseTextsTest::musicFileDialog()
                  qPrintable(text));
     }
     QCOMPARE(texts.at(4), QStringLiteral("取消"));
+    QCOMPARE(folderType, QStringLiteral("文件夹"));
 }
 
 void ChineseTextsTest::browserEngineSpeaksChinese()

@@ -6,6 +6,36 @@
 #include <QTranslator>
 
 namespace aurvane {
+namespace {
+
+// Texts that Qt 6.4 asks for but its Chinese catalog lacks (the file dialog's type column).
+class CatalogGaps : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        struct Gap {
+            const char *context;
+            const char *source;
+            const char16_t *chinese;
+        };
+        static constexpr Gap gaps[] = {
+            {"QAbstractFileIconProvider", "Folder", u"文件夹"},
+            {"QAbstractFileIconProvider", "Drive", u"驱动器"},
+            {"QAbstractFileIconProvider", "Shortcut", u"快捷方式"},
+            {"QAbstractFileIconProvider", "Unknown", u"未知"},
+        };
+        for (const Gap &gap : gaps) {
+            if (qstrcmp(context, gap.context) == 0 && qstrcmp(sourceText, gap.source) == 0)
+                return QString::fromUtf16(gap.chinese);
+        }
+        return {};
+    }
+};
+
+} // namespace
 
 QStringList installChineseLocale()
 {
@@ -25,6 +55,8 @@ QStringList installChineseLocale()
             missing.append(catalog + QStringLiteral("_zh_CN"));
         }
     }
+    // Installed last, so asked first; it answers only for its own few texts.
+    QCoreApplication::installTranslator(new CatalogGaps(QCoreApplication::instance()));
     return missing;
 }
 

@@ -3,6 +3,12 @@
 # the icons and the AppStream metainfo. Its rules sit in the component "package", left out of a plain
 # `cmake --install`, so `make install` still stages only the program folder.
 
+# Windows: the program is a windowed program, with no console window beside it (docs/windows.md).
+set_target_properties(aurvane PROPERTIES WIN32_EXECUTABLE ON)
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  return()
+endif()
+
 set(AURVANE_PACKAGE_DIR opt/aurvane)
 install(TARGETS aurvane aurvane_make_starter_db
   RUNTIME DESTINATION ${AURVANE_PACKAGE_DIR} COMPONENT package EXCLUDE_FROM_ALL)

@@ -21,6 +21,20 @@ install(FILES packaging/org.aurvane.aurvane.metainfo.xml
 install(DIRECTORY packaging/icons/
   DESTINATION usr/share/icons COMPONENT package EXCLUDE_FROM_ALL)
 
+# The manual page and the package's changelog, compressed as Debian keeps them.
+set(CPACK_PACKAGE_CONTACT "Aurvane <aurvane@localhost>")
+string(TIMESTAMP AURVANE_PACKAGE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+set(AURVANE_PACKAGE_DOCS ${CMAKE_BINARY_DIR}/package-docs)
+configure_file(packaging/changelog.in ${AURVANE_PACKAGE_DOCS}/changelog @ONLY)
+configure_file(packaging/aurvane.1 ${AURVANE_PACKAGE_DOCS}/aurvane.1 COPYONLY)
+foreach(doc changelog aurvane.1)
+  execute_process(COMMAND gzip -9nf ${AURVANE_PACKAGE_DOCS}/${doc} COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+install(FILES ${AURVANE_PACKAGE_DOCS}/aurvane.1.gz
+  DESTINATION usr/share/man/man1 COMPONENT package EXCLUDE_FROM_ALL)
+install(FILES ${AURVANE_PACKAGE_DOCS}/changelog.gz
+  DESTINATION usr/share/doc/aurvane COMPONENT package EXCLUDE_FROM_ALL)
+
 # The release list of the metainfo is written by hand; a version bump must add a release there.
 file(READ packaging/org.aurvane.aurvane.metainfo.xml AURVANE_METAINFO)
 if(NOT AURVANE_METAINFO MATCHES "<release version=\"${PROJECT_VERSION}\"")
@@ -30,12 +44,12 @@ endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME aurvane)
 set(CPACK_PACKAGE_VENDOR Aurvane)
-set(CPACK_PACKAGE_CONTACT "Aurvane <aurvane@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "writing assistant for serialized Chinese web novels")
-set(CPACK_PACKAGE_DESCRIPTION "A full-screen writing window with a chapter list on a small chapter database,\n\
-live character count, detailed statistics, chapter files, auto-save and backups at exit,\n\
-and a main window with a chapter viewer, a research browser and a local MP3 player.\n\
-Each user gets a program folder of their own, ~/Aurvane by default.")
+set(CPACK_PACKAGE_DESCRIPTION "A full-screen writing window with a chapter list on a small chapter\n\
+database, live character count, detailed statistics, chapter files, auto-save\n\
+and backups at exit, and a main window with a chapter viewer, a research\n\
+browser and a local MP3 player. Each user gets a program folder of their own,\n\
+~/Aurvane by default.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
@@ -44,16 +58,13 @@ set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the executables link come from dpkg-shlibdeps; what the program loads at run time
-# without linking it is named here: the browser's helper process, the GStreamer plugins that read and
-# decode MP3, and the font the program falls back to for Chinese text.
+# The libraries the executables link come from dpkg-shlibdeps (the browser's helper process with
+# them); what the program loads at run time without linking it is named here: the GStreamer plugins
+# that read and decode MP3, and the font the program falls back to for Chinese text.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(AURVANE_RUNTIME_DEPENDS
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-wqy-zenhei)
-if(AURVANE_WEBENGINE)
-  list(APPEND AURVANE_RUNTIME_DEPENDS libqt6webenginecore6-bin)
-endif()
 list(JOIN AURVANE_RUNTIME_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # More audio formats.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-libav")

@@ -7,9 +7,9 @@
 #include "platform/file_io.h"
 #include "platform/gui/message_box.h"
 #include "platform/text_codec.h"
-#include "shell/pixel_font.h"
 #include "storage/data_paths.h"
 #include "storage/file_copy.h"
+#include "widgets/pixel_font.h"
 
 #include <QFileDialog>
 #include <QGroupBox>

@@ -2,8 +2,8 @@
 
 #include "platform/end_program.h"
 #include "platform/gui/message_box.h"
-#include "shell/bundled_assets.h"
 #include "storage/chapter_book.h"
+#include "widgets/bundled_assets.h"
 #include "writer/splitter_bar.h"
 #include "writer/writing_aids.h"
 

@@ -75,9 +75,9 @@ void PlatformTest::codecRoundTrip()
 void PlatformTest::codecGbkBytesForGbkText()
 {
     // "，" U+FF0C is A3 AC in GBK; "。" U+3002 is A1 A3.
-    QCOMPARE(encodeAnsi(u"，。"), QByteArray("\xa3\xac\xa1\xa3"));
-    QVERIFY(isValidAnsi(QByteArray("\xa3\xac")));
-    QVERIFY(!isValidAnsi(QByteArray("\xff\xff\x80")));
+    QCOMPARE(encodeGb18030(u"，。"), QByteArray("\xa3\xac\xa1\xa3"));
+    QVERIFY(isValidGb18030(QByteArray("\xa3\xac")));
+    QVERIFY(!isValidGb18030(QByteArray("\xff\xff\x80")));
 }
 
 void PlatformTest::invalidBytesDecodeWithoutLoss()
@@ -86,7 +86,7 @@ void PlatformTest::invalidBytesDecodeWithoutLoss()
     QVERIFY(text.startsWith(u"ok"));
     QVERIFY(text.endsWith(u"\nnext"));
     // A character cut off at the very end is shown, not dropped.
-    QCOMPARE(decodeAnsi(QByteArray("a\xb5")), QStringLiteral("a\uFFFD"));
+    QCOMPARE(decodeGb18030(QByteArray("a\xb5")), QStringLiteral("a\uFFFD"));
 }
 
 void PlatformTest::encoderAgreesWithSystemConverter()
@@ -99,8 +99,8 @@ void PlatformTest::encoderAgreesWithSystemConverter()
         all.append(QString::fromUcs4(&cp, 1));
     }
     QStringEncoder system("GB18030");
-    QCOMPARE(encodeAnsi(all), system.encode(all));
-    QCOMPARE(decodeAnsi(encodeAnsi(all)), all);
+    QCOMPARE(encodeGb18030(all), system.encode(all));
+    QCOMPARE(decodeGb18030(encodeGb18030(all)), all);
 }
 
 void PlatformTest::decoderAgreesWithSystemConverter()
@@ -119,7 +119,7 @@ void PlatformTest::decoderAgreesWithSystemConverter()
             const QByteArray pair{char(lead), char(trail)};
             const QByteArray line = pair + '\n';
             const QString expected = system(line);
-            if (decodeAnsi(line) != expected)
+            if (decodeGb18030(line) != expected)
                 ++mismatches;
             if (expected.size() == 2 && expected.at(0) != QChar::ReplacementCharacter)
                 all += pair + "\r\n";
@@ -127,12 +127,12 @@ void PlatformTest::decoderAgreesWithSystemConverter()
     }
     QCOMPARE(mismatches, 0);
     QString expected = system(all);
-    QCOMPARE(decodeAnsi(all), expected);
+    QCOMPARE(decodeGb18030(all), expected);
     QCOMPARE(fromDiskText(all), expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     for (const QByteArray &mixed : {QByteArray("\xb5\xda\x94\x39\xfc\x36\r\nx"), QByteArray("a\x80\xb5\xda\n"),
                                     QByteArray("\xb5\r\n\xda\n")})
-        QCOMPARE(decodeAnsi(mixed), system(mixed));
-    QCOMPARE(decodeAnsi("\xb5\xda\x81"), QStringLiteral("第\uFFFD"));
+        QCOMPARE(decodeGb18030(mixed), system(mixed));
+    QCOMPARE(decodeGb18030("\xb5\xda\x81"), QStringLiteral("第\uFFFD"));
 }
 
 void PlatformTest::atomicWriteReplacesWholeFile()
@@ -277,13 +277,13 @@ void PlatformTest::recordCheckpointFoldsLogIntoFile()
     dir.createDatabase({{QStringLiteral("A"), QString()}});
     RecordDatabase db;
     QVERIFY(db.open(paths::chapterDatabase()));
-    QVERIFY(db.writeFields(encodeAnsi(u"正文"), QStringLiteral("甲")));
+    QVERIFY(db.writeFields(encodeGb18030(u"正文"), QStringLiteral("甲")));
     const auto fileAloneText = [&] {
         const QString copy = dir.file(QStringLiteral("copy.edb"));
         QFile::remove(copy);
         QFile::copy(paths::chapterDatabase(), copy);
         RecordDatabase alone;
-        return alone.open(copy) ? decodeAnsi(alone.readText()) : QStringLiteral("(unreadable)");
+        return alone.open(copy) ? decodeGb18030(alone.readText()) : QStringLiteral("(unreadable)");
     };
     QCOMPARE(fileAloneText(), QString());
     QVERIFY(db.checkpoint());
@@ -298,11 +298,11 @@ void PlatformTest::recordWritesSurviveReopen()
     {
         RecordDatabase db;
         QVERIFY(db.open(paths::chapterDatabase()));
-        QVERIFY(db.writeFields(encodeAnsi(u"正文"), QStringLiteral("甲")));
+        QVERIFY(db.writeFields(encodeGb18030(u"正文"), QStringLiteral("甲")));
     }
     RecordDatabase again;
     QVERIFY(again.open(paths::chapterDatabase()));
-    QCOMPARE(decodeAnsi(again.readText()), QStringLiteral("正文"));
+    QCOMPARE(decodeGb18030(again.readText()), QStringLiteral("正文"));
     QCOMPARE(again.readName(), QStringLiteral("甲"));
 }
 

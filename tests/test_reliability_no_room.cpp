@@ -293,7 +293,7 @@ void NoRoomTest::unreadableSongListIsNotReplaced()
 {
     test::ProgramDirFixture dir;
     dir.createFolders();
-    const QByteArray songs = encodeAnsi(u"D:/音乐/一.mp3\r\nD:/音乐/二.mp3\r\n");
+    const QByteArray songs = encodeGb18030(u"D:/音乐/一.mp3\r\nD:/音乐/二.mp3\r\n");
     dir.write(QStringLiteral("目录/歌曲目录.gq"), songs);
     QVERIFY(QFile::setPermissions(paths::songList(), QFileDevice::WriteOwner));
     MusicPage page;

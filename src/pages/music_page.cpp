@@ -96,7 +96,7 @@ void MusicPage::addSong()
         showMessage(this, existing.error + notListed, MessageStyle::Exclamation);
         return;
     }
-    const WriteResult written = writeFileAtomically(paths::songList(), existing.bytes + encodeAnsi(path) + "\r\n");
+    const WriteResult written = writeFileAtomically(paths::songList(), existing.bytes + encodeGb18030(path) + "\r\n");
     if (!written.ok)
         showMessage(this, written.error + notListed, MessageStyle::Exclamation);
 }

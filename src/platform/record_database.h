@@ -17,8 +17,6 @@ namespace aurvane {
 class RecordDatabase
 {
 public:
-    enum class Field { Name, Text }; // "姓名" (text) and "学号" (bytes)
-
     RecordDatabase() = default;
     ~RecordDatabase();
     RecordDatabase(const RecordDatabase &) = delete;

@@ -20,7 +20,7 @@ WriteResult appendToChapterDirectory(const QString &name)
         return WriteResult{false, existing.error};
     // Bytes are appended, not re-encoded, so whatever the file already holds stays byte for byte.
     QByteArray bytes = existing.bytes;
-    bytes += encodeAnsi(name);
+    bytes += encodeGb18030(name);
     bytes += "\r\n";
     return writeFileAtomically(path, bytes);
 }

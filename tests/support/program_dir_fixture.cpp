@@ -41,7 +41,7 @@ void ProgramDirFixture::createDatabase(const QList<QPair<QString, QString>> &cha
         QFAIL(qPrintable(error));
     db.goTop();
     for (const auto &chapter : chapters) {
-        db.writeFields(encodeAnsi(chapter.second), chapter.first);
+        db.writeFields(encodeGb18030(chapter.second), chapter.first);
         db.skip(1);
     }
 }

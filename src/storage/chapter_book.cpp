@@ -26,7 +26,7 @@ bool ChapterBook::open(const QString &path, QString *error)
     return true;
 }
 
-QStringList ChapterBook::names()
+QStringList ChapterBook::fill()
 {
     QStringList result = m_db.readAllNames();
     // The walk leaves the cursor past the last record, as a record-by-record fill would.
@@ -41,41 +41,47 @@ QStringList ChapterBook::names()
     return result;
 }
 
-bool ChapterBook::lookupLive(int n)
+bool ChapterBook::seekLive(int row)
 {
-    int count = 0;
+    if (row < 0) {
+        m_db.goTop();
+        m_db.skip(m_db.recordCount());
+        return false;
+    }
+    int live = 0;
     for (m_db.goTop(); !m_db.eof(); m_db.skip(1)) {
-        if (!m_db.isDeleted())
-            ++count;
-        if (count == n && n > 0)
+        if (!m_db.isDeleted() && live++ == row)
             return true;
     }
     return false;
 }
 
-QString ChapterBook::currentName() const
+bool ChapterBook::select(int row)
 {
-    return m_db.readName();
+    return seekLive(row);
 }
 
-QString ChapterBook::currentText() const
+Chapter ChapterBook::selected() const
 {
-    return fromDiskText(m_db.readText());
+    return Chapter{m_db.readName(), fromDiskText(m_db.readText())};
 }
 
-void ChapterBook::appendBlank()
+bool ChapterBook::update(const QString &name, const QString &text)
+{
+    return m_db.writeFields(toDiskText(withoutLeadingSpaces(text)), name);
+}
+
+void ChapterBook::append()
 {
     m_db.appendBlank();
 }
 
-void ChapterBook::markCurrentDeleted()
+bool ChapterBook::removeAndSelect(int row, int nextRow)
 {
+    if (!seekLive(row))
+        return false;
     m_db.markDeleted();
-}
-
-bool ChapterBook::writeCurrent(const QString &name, const QString &text)
-{
-    return m_db.writeFields(toDiskText(withoutLeadingSpaces(text)), name);
+    return seekLive(nextRow);
 }
 
 bool ChapterBook::compact()

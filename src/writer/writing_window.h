@@ -59,8 +59,8 @@ private:
     void buildControls();
     void selectChapter();
     void onUpdateTick();
-    bool lookupLive(int n);
-    void loadCurrentRecord();
+    bool carryOnIfFound(bool found);
+    void showSelectedChapter();
     void onSplitterProposed(int left);
     void applyLayout();
     int outerWidth() const;

@@ -31,7 +31,7 @@ void benchFill()
     StagedProgramDir dir;
     ChapterBook book;
     if (!createChapterDatabase(dir.path(), chapterList(10'000, chapterText(3'000, 2), 2'000))
-        || !book.open(dir.file(QStringLiteral("小说数据/data.edb")), nullptr))
+        || !book.open(dir.file(QStringLiteral("小说数据/data.edb"))))
         return reportMissing(metric, QStringLiteral("ms"), 150, QStringLiteral("staging the database failed"));
     std::vector<double> runs;
     for (int i = -1; i < kFillRuns; ++i) {
@@ -59,7 +59,7 @@ void benchLookup()
     StagedProgramDir dir;
     ChapterBook book;
     if (!createChapterDatabase(dir.path(), chapterList(10'000, QString(), 100))
-        || !book.open(dir.file(QStringLiteral("小说数据/data.edb")), nullptr))
+        || !book.open(dir.file(QStringLiteral("小说数据/data.edb"))))
         return reportMissing(metric, QStringLiteral("us"), 200, QStringLiteral("staging the database failed"));
     // Every tenth record gets the deleted mark, as deletions during a session leave them.
     for (int j = 0; j < 1'000; ++j)

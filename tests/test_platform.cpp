@@ -4,6 +4,7 @@
 #include "platform/record_database.h"
 #include "platform/text_codec.h"
 #include "program_dir_fixture.h"
+#include "storage/chapter_book.h"
 #include "storage/data_paths.h"
 
 #include <QDir>
@@ -17,7 +18,7 @@ using namespace aurvane;
 
 namespace {
 // Both writers: the one for single files and the deferred one for batches (plus syncFolder()).
-WriteResult writeWith(bool deferred, const QString &path, const QByteArray &data)
+Result<> writeWith(bool deferred, const QString &path, const QByteArray &data)
 {
     return deferred ? writeFileAtomicallyDeferred(path, data) : writeFileAtomically(path, data);
 }
@@ -140,12 +141,12 @@ void PlatformTest::atomicWriteReplacesWholeFile()
     QFETCH(bool, deferred);
     test::ProgramDirFixture dir;
     const QString path = dir.file(QStringLiteral("a.txt"));
-    QVERIFY(writeWith(deferred, path, QByteArray(1000, 'x')).ok);
+    QVERIFY(writeWith(deferred, path, QByteArray(1000, 'x')));
     // What a crash in the middle of an earlier deferred write leaves beside the target.
     dir.write(QStringLiteral("a.txt.aurvane-part"), "half");
-    const WriteResult result = writeWith(deferred, path, "short");
-    QVERIFY(result.ok);
-    QVERIFY(result.error.isEmpty());
+    const Result<> result = writeWith(deferred, path, "short");
+    QVERIFY(result.ok());
+    QVERIFY(result.message().isEmpty());
     QVERIFY(syncFolder(dir.path()));
     QCOMPARE(readWholeFile(path), QByteArray("short"));
     QStringList expected{QStringLiteral("a.txt")};
@@ -159,10 +160,10 @@ void PlatformTest::atomicWriteReportsMissingFolder()
     QFETCH(bool, deferred);
     test::ProgramDirFixture dir;
     const QString path = dir.file(QStringLiteral("没有/a.txt"));
-    const WriteResult result = writeWith(deferred, path, "x");
-    QVERIFY(!result.ok);
-    QVERIFY2(result.error.contains(QDir::toNativeSeparators(path)), qPrintable(result.error));
-    QVERIFY(result.error.startsWith(u"无法写入文件"));
+    const Result<> result = writeWith(deferred, path, "x");
+    QVERIFY(!result.ok());
+    QVERIFY2(result.message().contains(QDir::toNativeSeparators(path)), qPrintable(result.message()));
+    QVERIFY(result.message().startsWith(u"无法写入文件"));
 }
 
 void PlatformTest::readMissingFileGivesEmptyBytes()
@@ -189,8 +190,7 @@ void PlatformTest::recordCursorWalk()
     test::ProgramDirFixture dir;
     dir.createDatabase({{QStringLiteral("A"), QString()}, {QStringLiteral("B"), QString()}, {QStringLiteral("C"), QString()}});
     RecordDatabase db;
-    QString error;
-    QVERIFY2(db.open(paths::chapterDatabase(), &error), qPrintable(error));
+    QVERIFY(db.open(paths::chapterDatabase()));
     QStringList names;
     QList<int> numbers;
     for (db.goTop(); !db.eof(); db.skip(1)) {
@@ -259,12 +259,12 @@ void PlatformTest::recordOpenFailures()
     const QByteArray before = readWholeFile(path);
     const QStringList filesBefore = QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files);
 
-    RecordDatabase db;
-    QString error;
-    QVERIFY(!db.open(path, &error));
-    QVERIFY2(error.contains(expected), qPrintable(error));
-    QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
-    QVERIFY(!db.isOpen());
+    ChapterBook book;
+    const Result<> opened = book.open(path);
+    QVERIFY(!opened);
+    QVERIFY2(opened.message().contains(expected), qPrintable(opened.message()));
+    QVERIFY2(opened.message().contains(QDir::toNativeSeparators(path)), qPrintable(opened.message()));
+    QVERIFY(!book.isOpen());
     QCOMPARE(readWholeFile(path), before);
     QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), filesBefore);
 }

@@ -185,12 +185,12 @@ void NoRoomTest::atomicWriteOnFullDiskKeepsOldFile()
         QSKIP(qPrintable(disk.skipReason()));
     const QString path = folder.filePath(QStringLiteral("章节目录.zj"));
     const QByteArray old = toDiskText(u"第一章\n");
-    QVERIFY(writeFileAtomically(path, old).ok);
+    QVERIFY(writeFileAtomically(path, old));
     QVERIFY(!fillUp(folder.path()).isEmpty());
 
-    const WriteResult result = writeFileAtomically(path, QByteArray(size, 'n'));
-    QVERIFY(!result.ok);
-    QVERIFY2(result.error.contains(QDir::toNativeSeparators(path)), qPrintable(result.error));
+    const Result<> result = writeFileAtomically(path, QByteArray(size, 'n'));
+    QVERIFY(!result.ok());
+    QVERIFY2(result.message().contains(QDir::toNativeSeparators(path)), qPrintable(result.message()));
     QCOMPARE(readWholeFile(path), old);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), (QStringList{QStringLiteral("filler"), QStringLiteral("章节目录.zj")}));
 }

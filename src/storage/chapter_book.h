@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/record_database.h"
+#include "platform/result.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,8 @@ class ChapterBook
 public:
     // Opens the database; records still marked deleted by a run that ended early are removed at once,
     // so the chapter list always matches the live records.
-    bool open(const QString &path, QString *error);
+    // A failure says in Chinese which file failed and why; nothing on disk has changed then.
+    Result<> open(const QString &path);
     bool isOpen() const { return m_db.isOpen(); }
 
     // The names of every chapter in order, for the chapter list. Nothing is selected afterwards.

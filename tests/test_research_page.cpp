@@ -6,8 +6,8 @@
 #include "main_window_host.h"
 #include "shell/bundled_assets.h"
 #include "shell/main_window.h"
-#include "shell/picture_button.h"
-#include "shell/transparent_label.h"
+#include "widgets/picture_button.h"
+#include "widgets/transparent_label.h"
 #include "typing.h"
 
 #include <QDesktopServices>

@@ -47,16 +47,35 @@ void StartupSequence::openDatabaseAndWrite()
     // The folders must exist before the writing window first saves anything.
     m_main->createFolderSetOnce();
 
-    m_writing = new WritingWindow(m_book.get());
-    if (!m_writing->loadChapters())
+    if (!createWritingWindow())
         return;
-    m_main->setWritingWindow(m_writing);
-    connect(m_writing, &WritingWindow::leftForMainWindow, m_main, [main = m_main] { main->setEnabled(true); });
-    connect(m_writing, &QObject::destroyed, m_main, [main = m_main] { main->setEnabled(true); });
+    connect(m_main, &MainWindow::writingWindowWanted, this, &StartupSequence::reopenWritingWindow);
     m_main->setEnabled(false);
     m_writing->showMaximized();
     m_writing->activateWindow();
     Q_EMIT writingWindowReady();
+}
+
+WritingWindow *StartupSequence::createWritingWindow()
+{
+    m_writing = new WritingWindow(m_book.get());
+    if (!m_writing->loadChapters())
+        return nullptr;
+    m_main->setWritingWindow(m_writing);
+    connect(m_writing, &WritingWindow::leftForMainWindow, m_main, [main = m_main] { main->setEnabled(true); });
+    connect(m_writing, &QObject::destroyed, m_main, [main = m_main] { main->setEnabled(true); });
+    return m_writing;
+}
+
+void StartupSequence::reopenWritingWindow()
+{
+    if (!m_main || m_writing || !m_book->isOpen())
+        return;
+    // The main window stays enabled: the author may switch between both windows.
+    if (!createWritingWindow())
+        return;
+    m_writing->showMaximized();
+    m_writing->activateWindow();
 }
 
 } // namespace aurvane

@@ -38,6 +38,11 @@ Q_SIGNALS:
 
 private:
     void openDatabaseAndWrite();
+    // Creates the writing window on the open book, list filled and first chapter loaded; null when
+    // the book gave no chapter (the message has been shown).
+    WritingWindow *createWritingWindow();
+    // "开始码字" after the writing window was closed: a new one, shown like any window, not modal.
+    void reopenWritingWindow();
 
     QPointer<MainWindow> m_main;
     QPointer<LoadingWindow> m_loading;

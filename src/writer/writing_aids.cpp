@@ -58,7 +58,7 @@ WritingAids::WritingAids(QWidget *window, QPlainTextEdit *content, QLineEdit *na
     connect(counter, &LiveCounter::countChanged, countLabel,
             [countLabel](qint64 count) { countLabel->setText(QString::number(count)); });
 
-    new AutoSaveTimer(this, content, m_autoSave);
+    m_autoSaveTimer = new AutoSaveTimer(this, content, m_autoSave);
 
     content->installEventFilter(this);
     name->installEventFilter(this);

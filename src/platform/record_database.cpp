@@ -236,6 +236,11 @@ int RecordDatabase::recordNumber() const
     return current() ? int(m_cursor) + 1 : 0;
 }
 
+qint64 RecordDatabase::recordId() const
+{
+    return current() ? current()->recno : 0;
+}
+
 QString RecordDatabase::readName() const
 {
     const Row *row = current();

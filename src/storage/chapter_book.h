@@ -23,6 +23,8 @@ public:
     // Puts the cursor on the n-th live record (n counts from 1); false when there is none.
     bool lookupLive(int n);
 
+    // The current record's recno, which the time machine maps to a chapter identity.
+    qint64 currentRecordId() const { return m_db.recordId(); }
     QString currentName() const;
     QString currentText() const; // widget form (LF line breaks)
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace aurvane {
+
+// A chapter as a backed-up data.edb holds it.
+struct BackedUpChapter {
+    QString name;
+    QString text; // widget form (LF line breaks)
+};
+
+// The live chapters of a backup copy of data.edb, in list order, read without changing the file (it may
+// sit on a read-only medium). False with a Chinese sentence naming the file when it cannot be read.
+bool readBackupChapters(const QString &path, QList<BackedUpChapter> *chapters, QString *error);
+
+} // namespace aurvane

@@ -241,6 +241,15 @@ qint64 RecordDatabase::recordId() const
     return current() ? current()->recno : 0;
 }
 
+QList<qint64> RecordDatabase::recordIds() const
+{
+    QList<qint64> ids;
+    ids.reserve(qsizetype(m_rows.size()));
+    for (const Row &row : m_rows)
+        ids.append(row.recno);
+    return ids;
+}
+
 QString RecordDatabase::readName() const
 {
     const Row *row = current();

@@ -25,6 +25,7 @@ public:
 
     // The current record's recno, which the time machine maps to a chapter identity.
     qint64 currentRecordId() const { return m_db.recordId(); }
+    QList<qint64> recordIds() const { return m_db.recordIds(); }
     QString currentName() const;
     QString currentText() const; // widget form (LF line breaks)
 

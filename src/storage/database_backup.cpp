@@ -139,6 +139,13 @@ bool hasDatabaseBackupOn(const QDate &day)
 DatabaseBackupResult backUpDatabases(const QDateTime &now)
 {
     DatabaseBackupResult result;
+    QList<std::pair<QString, QString>> copies; // source, suffix of the copy
+    if (QFileInfo::exists(paths::chapterDatabase()))
+        copies.append({paths::chapterDatabase(), chapterSuffix()});
+    if (QFileInfo::exists(paths::companionDatabase()))
+        copies.append({paths::companionDatabase(), historySuffix()});
+    if (copies.isEmpty())
+        return result;
     const QString folderPath = paths::databaseBackupFolder();
     if (!QFileInfo(folderPath).isDir() && !QDir().mkpath(folderPath)) {
         result.ok = false;
@@ -147,13 +154,11 @@ DatabaseBackupResult backUpDatabases(const QDateTime &now)
     }
     const QDir folder(folderPath);
     const QString key = freeKey(folder, now);
-    QString error;
-    if (QFileInfo::exists(paths::chapterDatabase())
-        && !copyDatabaseOnline(paths::chapterDatabase(), folder.filePath(key + chapterSuffix()), &error))
-        result.failures.append(error);
-    if (QFileInfo::exists(paths::companionDatabase())
-        && !copyDatabaseOnline(paths::companionDatabase(), folder.filePath(key + historySuffix()), &error))
-        result.failures.append(error);
+    for (const auto &[source, suffix] : copies) {
+        QString error;
+        if (!copyDatabaseOnline(source, folder.filePath(key + suffix), &error))
+            result.failures.append(error);
+    }
     if (!syncFolder(folderPath))
         result.failures.append(QStringLiteral("无法把“%1”中的备份写入磁盘。").arg(QDir::toNativeSeparators(folderPath)));
     // Only once this set is whole do older ones go.

@@ -5,8 +5,8 @@
 
 namespace aurvane {
 
-// The backup made when the program closes: a dated copy of the auto-save file and a copy of every
-// chapter file in the chapter backup folder.
+// The backup made when the program closes: a dated copy of the auto-save file, a copy of every
+// chapter file in the chapter backup folder, and online copies of data.edb and 写作记录.db.
 struct ExitBackupResult {
     bool ok = false;
     QString message; // what to tell the author: the success text, or what could not be copied

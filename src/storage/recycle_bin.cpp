@@ -4,17 +4,17 @@
 #include "storage/companion_database.h"
 #include "storage/sqlite_statement.h"
 #include "storage/text_blobs.h"
-#include "writer/model/live_count.h"
 
 namespace aurvane {
 namespace {
 constexpr qint64 kKeepMs = 30LL * 24 * 3'600'000;
 } // namespace
 
-RecycleBin::RecycleBin(CompanionDatabase *db, ChapterIdentities *identities, Clock clock)
+RecycleBin::RecycleBin(CompanionDatabase *db, ChapterIdentities *identities, Clock clock, CharacterCounter counter)
     : m_db(db)
     , m_identities(identities)
     , m_clock(std::move(clock))
+    , m_counter(std::move(counter))
 {
 }
 
@@ -36,7 +36,7 @@ bool RecycleBin::add(qint64 recno, const QString &name, const QString &text, int
             insert.bind(2, m_clock().toMSecsSinceEpoch());
             insert.bind(3, name);
             insert.bind(4, textId);
-            insert.bind(5, qint64(liveCount(text)));
+            insert.bind(5, m_counter(text));
             insert.bind(6, qint64(position));
             code = insert.step();
             if (code == SQLITE_DONE) {

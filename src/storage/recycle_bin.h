@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/character_counter.h"
 #include "storage/clock.h"
 
 #include <QDateTime>
@@ -24,7 +25,8 @@ struct RecycledChapter {
 class RecycleBin
 {
 public:
-    RecycleBin(CompanionDatabase *db, ChapterIdentities *identities, Clock clock = systemNow);
+    RecycleBin(CompanionDatabase *db, ChapterIdentities *identities, Clock clock = systemNow,
+               CharacterCounter counter = countCharacters);
 
     // Before the record `recno` is marked deleted: the chapter goes into the bin and its identity is
     // retired. False when the bin could not be written (the deletion still goes on).
@@ -44,6 +46,7 @@ private:
     CompanionDatabase *m_db;
     ChapterIdentities *m_identities;
     Clock m_clock;
+    CharacterCounter m_counter;
 };
 
 } // namespace aurvane

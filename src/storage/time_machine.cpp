@@ -5,12 +5,12 @@
 
 namespace aurvane {
 
-TimeMachine::TimeMachine(Clock clock)
+TimeMachine::TimeMachine(Clock clock, CharacterCounter counter)
     : m_clock(std::move(clock))
     , m_db(m_clock)
     , m_identities(&m_db, m_clock)
-    , m_versions(&m_db, &m_identities, m_clock)
-    , m_recycleBin(&m_db, &m_identities, m_clock)
+    , m_versions(&m_db, &m_identities, m_clock, counter)
+    , m_recycleBin(&m_db, &m_identities, m_clock, counter)
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/chapter_identities.h"
+#include "storage/character_counter.h"
 #include "storage/clock.h"
 #include "storage/companion_database.h"
 #include "storage/recycle_bin.h"
@@ -13,7 +14,7 @@ namespace aurvane {
 class TimeMachine
 {
 public:
-    explicit TimeMachine(Clock clock = systemNow);
+    explicit TimeMachine(Clock clock = systemNow, CharacterCounter counter = countCharacters);
 
     // Opens 小说数据/写作记录.db (or `path`); false when it cannot be used (see takeMessage()).
     bool open(const QString &path = {});

@@ -6,7 +6,6 @@
 #include "storage/text_blobs.h"
 #include "storage/text_diff.h"
 #include "storage/version_thinning.h"
-#include "writer/model/live_count.h"
 
 namespace aurvane {
 
@@ -29,10 +28,12 @@ QString versionReasonText(VersionReason reason)
     return {};
 }
 
-VersionStore::VersionStore(CompanionDatabase *db, ChapterIdentities *identities, Clock clock)
+VersionStore::VersionStore(CompanionDatabase *db, ChapterIdentities *identities, Clock clock,
+                           CharacterCounter counter)
     : m_db(db)
     , m_identities(identities)
     , m_clock(std::move(clock))
+    , m_counter(std::move(counter))
 {
 }
 
@@ -106,7 +107,7 @@ bool VersionStore::take(qint64 recno, const QString &name, const QString &text, 
                 insert.bind(3, qint64(reason));
                 insert.bind(4, name);
                 insert.bind(5, textId);
-                insert.bind(6, qint64(liveCount(text)));
+                insert.bind(6, m_counter(text));
                 insert.bind(7, qint64(counts.added));
                 insert.bind(8, qint64(counts.removed));
                 code = insert.step();

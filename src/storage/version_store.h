@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/character_counter.h"
 #include "storage/clock.h"
 
 #include <QByteArray>
@@ -39,7 +40,8 @@ struct VersionInfo {
 class VersionStore
 {
 public:
-    VersionStore(CompanionDatabase *db, ChapterIdentities *identities, Clock clock = systemNow);
+    VersionStore(CompanionDatabase *db, ChapterIdentities *identities, Clock clock = systemNow,
+                 CharacterCounter counter = countCharacters);
 
     // Takes a version unless the text equals the chapter's newest one. True when one was stored.
     bool take(qint64 recno, const QString &name, const QString &text, VersionReason reason);
@@ -64,6 +66,7 @@ private:
     CompanionDatabase *m_db;
     ChapterIdentities *m_identities;
     Clock m_clock;
+    CharacterCounter m_counter;
     QHash<qint64, QByteArray> m_newestHash;
     qint64 m_lastChapter = 0;
     QString m_lastText;

@@ -48,16 +48,16 @@ void DatabaseBackupTest::backupCopiesBothDatabasesWhileTheyAreOpen()
     dir.createDatabase({{QStringLiteral("第一章"), QStringLiteral("第一章的正文")}, {QStringLiteral("第二章"), {}}});
     // Both files open and written, as while the program runs.
     ChapterBook book;
-    QVERIFY(book.open(paths::chapterDatabase(), nullptr));
-    QVERIFY(book.lookupLive(2));
-    QVERIFY(book.writeCurrent(QStringLiteral("第二章"), QStringLiteral("只在日志里的一句")));
+    QVERIFY(book.open(paths::chapterDatabase()));
+    QVERIFY(book.select(1));
+    QVERIFY(book.update(QStringLiteral("第二章"), QStringLiteral("只在日志里的一句")));
     TimeMachine machine;
     QVERIFY(machine.open());
     QVERIFY(machine.versions().take(1, QStringLiteral("第一章"), QStringLiteral("第一章的正文"), VersionReason::Daily));
 
     const QDateTime moment(QDate(2026, 12, 13), QTime(9, 30, 5));
-    const DatabaseBackupResult result = backUpDatabases(moment);
-    QVERIFY2(result.ok, qPrintable(result.failures.join(u'\n')));
+    const Result<> result = backUpDatabases(moment);
+    QVERIFY2(result, qPrintable(result.message()));
     QCOMPARE(backupFiles(), (QStringList{QStringLiteral("2026-12-13 09-30-05 data.edb"),
                                          QStringLiteral("2026-12-13 09-30-05 写作记录.db")}));
     const QString folder = paths::databaseBackupFolder() + u'/';
@@ -67,11 +67,11 @@ void DatabaseBackupTest::backupCopiesBothDatabasesWhileTheyAreOpen()
     QVERIFY(!hasDatabaseBackupOn(moment.date().addDays(1)));
 
     // The copy holds the write still in the log, and the same second again gives a second set.
-    QList<BackedUpChapter> chapters;
-    QVERIFY(readBackupChapters(folder + QStringLiteral("2026-12-13 09-30-05 data.edb"), &chapters, nullptr));
+    const QList<BackedUpChapter> chapters =
+        readBackupChapters(folder + QStringLiteral("2026-12-13 09-30-05 data.edb")).value();
     QCOMPARE(chapters.size(), 2);
     QCOMPARE(chapters[1].text, QStringLiteral("只在日志里的一句"));
-    QVERIFY(backUpDatabases(moment).ok);
+    QVERIFY(backUpDatabases(moment));
     QVERIFY(backupFiles().contains(QStringLiteral("2026-12-13 09-30-05 (2) data.edb")));
     QCOMPARE(listDatabaseBackups().size(), 2);
     QCOMPARE(listDatabaseBackups().first().key, QStringLiteral("2026-12-13 09-30-05 (2)"));
@@ -107,8 +107,8 @@ void DatabaseBackupTest::manyBackupsKeepTheLastThirtyAndTheFirstOfEachMonth()
     // Two a day (start and exit) for 75 days.
     const QDateTime start(QDate(2026, 1, 10), QTime(8, 0));
     for (int day = 0; day < 75; ++day) {
-        QVERIFY(backUpDatabases(start.addDays(day)).ok);
-        QVERIFY(backUpDatabases(start.addDays(day).addSecs(8 * 3600)).ok);
+        QVERIFY(backUpDatabases(start.addDays(day)));
+        QVERIFY(backUpDatabases(start.addDays(day).addSecs(8 * 3600)));
     }
     const QList<BackupSet> sets = listDatabaseBackups();
     QStringList keys;
@@ -129,13 +129,13 @@ void DatabaseBackupTest::aBackupIsReadWithoutChangingIt()
 {
     test::ProgramDirFixture dir;
     dir.createDatabase({{QStringLiteral("甲"), QStringLiteral("甲的正文\n第二段")}, {QStringLiteral("乙"), QStringLiteral("乙的正文")}});
-    QVERIFY(backUpDatabases(QDateTime(QDate(2026, 5, 1), QTime(7, 0))).ok);
+    QVERIFY(backUpDatabases(QDateTime(QDate(2026, 5, 1), QTime(7, 0))));
     const QString file = listDatabaseBackups().first().chapterFile;
     QVERIFY(QFile::setPermissions(file, QFile::ReadOwner));
     const QByteArray before = dir.read(QDir(dir.path()).relativeFilePath(file));
-    QList<BackedUpChapter> chapters;
-    QString error;
-    QVERIFY2(readBackupChapters(file, &chapters, &error), qPrintable(error));
+    const Result<QList<BackedUpChapter>> read = readBackupChapters(file);
+    QVERIFY2(read, qPrintable(read.message()));
+    const QList<BackedUpChapter> chapters = read.value();
     QCOMPARE(chapters.size(), 2);
     QCOMPARE(chapters[0].name, QStringLiteral("甲"));
     QCOMPARE(chapters[0].text, QStringLiteral("甲的正文\n第二段"));
@@ -149,14 +149,13 @@ void DatabaseBackupTest::failureNamesTheFile()
     dir.createDatabase({{QStringLiteral("甲"), QStringLiteral("正文")}});
     // The backup folder's name is taken by a file: nothing can be written into it.
     dir.write(QStringLiteral("小说数据备份"), QByteArray("挡路的文件"));
-    const DatabaseBackupResult result = backUpDatabases(QDateTime(QDate(2026, 5, 1), QTime(7, 0)));
-    QVERIFY(!result.ok);
-    QVERIFY2(result.failures.join(u'\n').contains(QDir::toNativeSeparators(paths::databaseBackupFolder())),
-             qPrintable(result.failures.join(u'\n')));
-    QList<BackedUpChapter> chapters;
-    QString error;
-    QVERIFY(!readBackupChapters(dir.file(QStringLiteral("没有这个文件.edb")), &chapters, &error));
-    QVERIFY(error.contains(QStringLiteral("没有这个文件.edb")));
+    const Result<> result = backUpDatabases(QDateTime(QDate(2026, 5, 1), QTime(7, 0)));
+    QVERIFY(!result);
+    QVERIFY2(result.message().contains(QDir::toNativeSeparators(paths::databaseBackupFolder())),
+             qPrintable(result.message()));
+    const Result<QList<BackedUpChapter>> read = readBackupChapters(dir.file(QStringLiteral("没有这个文件.edb")));
+    QVERIFY(!read);
+    QVERIFY(read.message().contains(QStringLiteral("没有这个文件.edb")));
 }
 
 QTEST_GUILESS_MAIN(DatabaseBackupTest)

@@ -6,6 +6,7 @@
 #include "platform/record_database.h"
 #include "storage/chapter_book.h"
 #include "storage/companion_migrations.h"
+#include "storage/daily_care.h"
 #include "storage/data_paths.h"
 #include "storage/sqlite_statement.h"
 #include "storage/time_machine.h"
@@ -48,28 +49,6 @@ QString chineseText(int length, int seed = 0)
     return text;
 }
 
-// The live records of data.edb as the identities want them.
-QList<ChapterIdentities::LiveRecord> liveRecords(ChapterBook &book)
-{
-    QList<ChapterIdentities::LiveRecord> records;
-    const QStringList names = book.names();
-    for (int n = 1; n <= names.size(); ++n) {
-        book.lookupLive(n);
-        records.append({book.currentRecordId(), book.currentName()});
-    }
-    return records;
-}
-
-std::function<QString(qint64)> textReader(ChapterBook &book)
-{
-    return [&book](qint64 recno) {
-        for (int n = 1; book.lookupLive(n); ++n) {
-            if (book.currentRecordId() == recno)
-                return book.currentText();
-        }
-        return QString();
-    };
-}
 // One run of the program on the fixture's files: the chapter database and the time machine, with the
 // identities matched to the records as at start-up.
 struct Run {
@@ -78,24 +57,23 @@ struct Run {
 
     bool start()
     {
-        if (!book.open(paths::chapterDatabase(), nullptr) || !machine.open())
+        if (!book.open(paths::chapterDatabase()) || !machine.open())
             return false;
-        machine.identities().reconcile(liveRecords(book), textReader(book));
+        reconcileChapterIdentities(book, machine);
         return true;
     }
     // 删除 as the writing window does it: the bin first, then the deleted mark.
-    bool deleteLive(int n)
+    bool deleteRow(int row)
     {
-        if (!book.lookupLive(n)
-            || !machine.recycleBin().add(book.currentRecordId(), book.currentName(), book.currentText(), n))
+        if (!book.select(row)
+            || !machine.recycleBin().add(book.selectedRecordId(), book.selected().name, book.selected().text, row + 1))
             return false;
-        book.markCurrentDeleted();
-        return true;
+        return book.removeAndSelect(row, row == 0 ? 0 : row - 1);
     }
-    bool takeLive(int n)
+    bool takeRow(int row)
     {
-        return book.lookupLive(n)
-               && machine.versions().take(book.currentRecordId(), book.currentName(), book.currentText(),
+        return book.select(row)
+               && machine.versions().take(book.selectedRecordId(), book.selected().name, book.selected().text,
                                           VersionReason::LeftChapter);
     }
 };
@@ -346,12 +324,12 @@ void TimeMachineStorageTest::versionsStayOnTheirChaptersThroughCompactionAndRest
     {
         Run run;
         QVERIFY(run.start());
-        for (int n = 1; n <= 3; ++n) {
-            QVERIFY(run.takeLive(n));
-            recnos.append(run.book.currentRecordId());
+        for (int row = 0; row < 3; ++row) {
+            QVERIFY(run.takeRow(row));
+            recnos.append(run.book.selectedRecordId());
         }
         // The first chapter is deleted, then the file compacted at close.
-        QVERIFY(run.deleteLive(1));
+        QVERIFY(run.deleteRow(0));
         QVERIFY(run.book.compact());
     }
     // Next run: the positions moved up, the versions did not move.
@@ -359,20 +337,21 @@ void TimeMachineStorageTest::versionsStayOnTheirChaptersThroughCompactionAndRest
     QVERIFY(run.start());
     ChapterBook &book = run.book;
     TimeMachine &machine = run.machine;
-    QVERIFY(book.lookupLive(1));
-    QCOMPARE(book.currentName(), QStringLiteral("乙"));
-    QCOMPARE(book.currentRecordId(), recnos[1]);
-    QList<VersionInfo> versions = machine.versions().versions(book.currentRecordId());
+    QVERIFY(book.select(0));
+    QCOMPARE(book.selected().name, QStringLiteral("乙"));
+    QCOMPARE(book.selectedRecordId(), recnos[1]);
+    QList<VersionInfo> versions = machine.versions().versions(book.selectedRecordId());
     QCOMPARE(versions.size(), 1);
     QCOMPARE(machine.versions().text(versions[0].id), QStringLiteral("乙的正文"));
-    QVERIFY(book.lookupLive(2));
-    versions = machine.versions().versions(book.currentRecordId());
+    QVERIFY(book.select(1));
+    versions = machine.versions().versions(book.selectedRecordId());
     QCOMPARE(versions.size(), 1);
     QCOMPARE(machine.versions().text(versions[0].id), QStringLiteral("丙的正文"));
     // A rename alone keeps the chapter.
-    QVERIFY(book.writeCurrent(QStringLiteral("丙 改名"), QStringLiteral("丙的正文")));
-    machine.identities().reconcile(liveRecords(book), textReader(book));
-    QCOMPARE(machine.versions().versions(book.currentRecordId()).size(), 1);
+    QVERIFY(book.update(QStringLiteral("丙 改名"), QStringLiteral("丙的正文")));
+    const qint64 renamed = book.selectedRecordId();
+    reconcileChapterIdentities(book, machine);
+    QCOMPARE(machine.versions().versions(renamed).size(), 1);
 }
 
 void TimeMachineStorageTest::reusedRecordNumberStartsANewChapter()
@@ -383,18 +362,18 @@ void TimeMachineStorageTest::reusedRecordNumberStartsANewChapter()
     {
         Run run;
         QVERIFY(run.start());
-        QVERIFY(run.takeLive(2));
-        lastRecno = run.book.currentRecordId();
-        QVERIFY(run.deleteLive(2));
+        QVERIFY(run.takeRow(1));
+        lastRecno = run.book.selectedRecordId();
+        QVERIFY(run.deleteRow(1));
         QVERIFY(run.book.compact());
     }
     Run run;
     QVERIFY(run.start());
     ChapterBook &book = run.book;
     TimeMachine &machine = run.machine;
-    book.appendBlank();
-    QCOMPARE(book.currentRecordId(), lastRecno); // data.edb hands the number out again
-    machine.identities().appended(book.currentRecordId());
+    book.append();
+    QCOMPARE(book.selectedRecordId(), lastRecno); // data.edb hands the number out again
+    machine.identities().appended(book.selectedRecordId());
     QVERIFY(machine.versions().versions(lastRecno).isEmpty());
     QVERIFY(machine.versions().take(lastRecno, QStringLiteral("新章"), QStringLiteral("新的正文"), VersionReason::LeftChapter));
     QCOMPARE(machine.versions().versions(lastRecno).size(), 1);
@@ -414,15 +393,15 @@ void TimeMachineStorageTest::mismatchAfterACrashStartsANewChapter()
     QVERIFY(run.start());
     ChapterBook &book = run.book;
     QList<qint64> recnos;
-    for (int n = 1; n <= 2; ++n) {
-        QVERIFY(run.takeLive(n));
-        recnos.append(book.currentRecordId());
+    for (int row = 0; row < 2; ++row) {
+        QVERIFY(run.takeRow(row));
+        recnos.append(book.selectedRecordId());
     }
-    QVERIFY(book.lookupLive(1));
-    QVERIFY(book.writeCurrent(QStringLiteral("陌生"), QStringLiteral("完全不同的正文")));
-    QVERIFY(book.lookupLive(2));
-    QVERIFY(book.writeCurrent(QStringLiteral("乙"), QStringLiteral("乙的正文，又写了一些")));
-    run.machine.identities().reconcile(liveRecords(book), textReader(book));
+    QVERIFY(book.select(0));
+    QVERIFY(book.update(QStringLiteral("陌生"), QStringLiteral("完全不同的正文")));
+    QVERIFY(book.select(1));
+    QVERIFY(book.update(QStringLiteral("乙"), QStringLiteral("乙的正文，又写了一些")));
+    reconcileChapterIdentities(book, run.machine);
     QVERIFY(run.machine.versions().versions(recnos[0]).isEmpty());
     QCOMPARE(run.machine.versions().versions(recnos[1]).size(), 1);
 }

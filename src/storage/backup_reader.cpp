@@ -8,9 +8,9 @@
 
 namespace aurvane {
 
-bool readBackupChapters(const QString &path, QList<BackedUpChapter> *chapters, QString *error)
+Result<QList<BackedUpChapter>> readBackupChapters(const QString &path)
 {
-    chapters->clear();
+    QList<BackedUpChapter> chapters;
     // immutable: SQLite neither writes nor locks, and makes no log or index file beside the copy.
     const QByteArray uri = QByteArray("file:") + QUrl::toPercentEncoding(QDir::fromNativeSeparators(path), "/")
                            + QByteArray("?mode=ro&immutable=1");
@@ -25,18 +25,16 @@ bool readBackupChapters(const QString &path, QList<BackedUpChapter> *chapters, Q
         } else {
             int rc;
             while ((rc = select.step()) == SQLITE_ROW)
-                chapters->append({select.text(0), fromDiskText(select.blob(1))});
+                chapters.append({select.text(0), fromDiskText(select.blob(1))});
             if (rc != SQLITE_DONE)
                 reason = QString::fromUtf8(sqlite3_errstr(rc));
         }
     }
     sqlite3_close(db);
     if (reason.isEmpty())
-        return true;
-    chapters->clear();
-    if (error)
-        *error = QStringLiteral("无法读取备份“%1”（%2）。").arg(QDir::toNativeSeparators(path), reason);
-    return false;
+        return chapters;
+    return Result<QList<BackedUpChapter>>::failure(
+        QStringLiteral("无法读取备份“%1”（%2）。").arg(QDir::toNativeSeparators(path), reason));
 }
 
 } // namespace aurvane

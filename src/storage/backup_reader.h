@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QList>
 #include <QString>
 
@@ -12,7 +14,7 @@ struct BackedUpChapter {
 };
 
 // The live chapters of a backup copy of data.edb, in list order, read without changing the file (it may
-// sit on a read-only medium). False with a Chinese sentence naming the file when it cannot be read.
-bool readBackupChapters(const QString &path, QList<BackedUpChapter> *chapters, QString *error);
+// sit on a read-only medium). A failure names the file.
+Result<QList<BackedUpChapter>> readBackupChapters(const QString &path);
 
 } // namespace aurvane

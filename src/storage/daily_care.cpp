@@ -10,37 +10,35 @@ void reconcileChapterIdentities(ChapterBook &book, TimeMachine &machine)
 {
     if (!machine.isOpen())
         return;
-    const QStringList names = book.names();
+    // At start-up no record bears the deleted mark: the rows and the records are the same list.
+    const QStringList names = book.fill();
     const QList<qint64> recnos = book.recordIds();
     QList<ChapterIdentities::LiveRecord> records;
     for (qsizetype i = 0; i < recnos.size() && i < names.size(); ++i)
         records.append({recnos[i], names[i]});
-    machine.identities().reconcile(records, [&book](qint64 recno) {
-        for (int n = 1; book.lookupLive(n); ++n) {
-            if (book.currentRecordId() == recno)
-                return book.currentText();
-        }
-        return QString();
+    machine.identities().reconcile(records, [&](qint64 recno) {
+        const qsizetype row = recnos.indexOf(recno);
+        return row >= 0 && book.select(int(row)) ? book.selected().text : QString();
     });
-    book.lookupLive(1);
 }
 
-DailyCareResult runDailyCare(ChapterBook &book, TimeMachine &machine, int selectedLive, const QDateTime &now)
+DailyCareResult runDailyCare(ChapterBook &book, TimeMachine &machine, int selectedRow, const QDateTime &now)
 {
     DailyCareResult result;
     if (machine.isOpen() && machine.firstTimeToday(QStringLiteral("daily-versions"))) {
-        for (int n = 1; book.lookupLive(n); ++n) {
-            result.versionsTaken += machine.versions().take(book.currentRecordId(), book.currentName(),
-                                                            book.currentText(), VersionReason::Daily);
+        for (int row = 0; book.select(row); ++row) {
+            const Chapter chapter = book.selected();
+            result.versionsTaken += machine.versions().take(book.selectedRecordId(), chapter.name, chapter.text,
+                                                            VersionReason::Daily);
         }
         machine.tidy();
     }
-    // The cursor stands on the selected chapter between operations.
-    book.lookupLive(selectedLive);
+    // The writing window's chapter is the selected one between operations.
+    book.select(selectedRow);
     if (!hasDatabaseBackupOn(now.date())) {
-        const DatabaseBackupResult backup = backUpDatabases(now);
-        result.backedUp = backup.ok;
-        result.failures = backup.failures;
+        const Result<> backup = backUpDatabases(now);
+        result.backedUp = backup.ok();
+        result.failure = backup.message();
     }
     return result;
 }

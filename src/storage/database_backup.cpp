@@ -52,7 +52,7 @@ QString sqliteError(sqlite3 *db)
 }
 } // namespace
 
-bool copyDatabaseOnline(const QString &source, const QString &target, QString *error)
+Result<> copyDatabaseOnline(const QString &source, const QString &target)
 {
     const QString partial = target + QStringLiteral(".part");
     QFile::remove(partial); // what a killed backup left: never a finished copy
@@ -83,11 +83,9 @@ bool copyDatabaseOnline(const QString &source, const QString &target, QString *e
     if (reason.isEmpty() && !QFile::rename(partial, target))
         reason = QStringLiteral("无法改名为“%1”").arg(QFileInfo(target).fileName());
     if (reason.isEmpty())
-        return true;
+        return {};
     QFile::remove(partial);
-    if (error)
-        *error = QStringLiteral("无法备份“%1”（%2）。").arg(QDir::toNativeSeparators(source), reason);
-    return false;
+    return Result<>::failure(QStringLiteral("无法备份“%1”（%2）。").arg(QDir::toNativeSeparators(source), reason));
 }
 
 QList<BackupSet> listDatabaseBackups()
@@ -136,41 +134,38 @@ bool hasDatabaseBackupOn(const QDate &day)
                        [&](const BackupSet &set) { return set.stamp.date() == day && !set.chapterFile.isEmpty(); });
 }
 
-DatabaseBackupResult backUpDatabases(const QDateTime &now)
+Result<> backUpDatabases(const QDateTime &now)
 {
-    DatabaseBackupResult result;
     QList<std::pair<QString, QString>> copies; // source, suffix of the copy
     if (QFileInfo::exists(paths::chapterDatabase()))
         copies.append({paths::chapterDatabase(), chapterSuffix()});
     if (QFileInfo::exists(paths::companionDatabase()))
         copies.append({paths::companionDatabase(), historySuffix()});
     if (copies.isEmpty())
-        return result;
+        return {};
     const QString folderPath = paths::databaseBackupFolder();
-    if (!QFileInfo(folderPath).isDir() && !QDir().mkpath(folderPath)) {
-        result.ok = false;
-        result.failures.append(QStringLiteral("无法创建文件夹“%1”。").arg(QDir::toNativeSeparators(folderPath)));
-        return result;
-    }
+    if (!QFileInfo(folderPath).isDir() && !QDir().mkpath(folderPath))
+        return Result<>::failure(QStringLiteral("无法创建文件夹“%1”。").arg(QDir::toNativeSeparators(folderPath)));
+    QStringList failures;
     const QDir folder(folderPath);
     const QString key = freeKey(folder, now);
     for (const auto &[source, suffix] : copies) {
-        QString error;
-        if (!copyDatabaseOnline(source, folder.filePath(key + suffix), &error))
-            result.failures.append(error);
+        if (const Result<> copied = copyDatabaseOnline(source, folder.filePath(key + suffix)); !copied)
+            failures.append(copied.message());
     }
     if (!syncFolder(folderPath))
-        result.failures.append(QStringLiteral("无法把“%1”中的备份写入磁盘。").arg(QDir::toNativeSeparators(folderPath)));
+        failures.append(QStringLiteral("无法把“%1”中的备份写入磁盘。").arg(QDir::toNativeSeparators(folderPath)));
     // Only once this set is whole do older ones go.
-    if (result.failures.isEmpty()) {
+    if (failures.isEmpty()) {
         const QStringList remove = backupSetsToRemove(listDatabaseBackups());
         for (const QString &old : remove) {
             QFile::remove(folder.filePath(old + chapterSuffix()));
             QFile::remove(folder.filePath(old + historySuffix()));
         }
     }
-    result.ok = result.failures.isEmpty();
-    return result;
+    if (!failures.isEmpty())
+        return Result<>::failure(failures.join(u'\n'));
+    return {};
 }
 
 } // namespace aurvane

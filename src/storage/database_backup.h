@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -17,14 +19,9 @@ struct BackupSet {
     QString historyFile;
 };
 
-struct DatabaseBackupResult {
-    bool ok = true;
-    QStringList failures; // Chinese sentences naming the files that could not be backed up
-};
-
 // Backs both files up (a missing companion database is skipped), then keeps the last 30 sets and the
-// first set of every month.
-DatabaseBackupResult backUpDatabases(const QDateTime &now);
+// first set of every month. A failure names, one line each, the files that could not be backed up.
+Result<> backUpDatabases(const QDateTime &now);
 
 // Whether a set from that day exists (the daily backup is then done).
 bool hasDatabaseBackupOn(const QDate &day);
@@ -35,8 +32,8 @@ QList<BackupSet> listDatabaseBackups();
 // The keeping rule on the sets' moments: the keys of the sets to remove.
 QStringList backupSetsToRemove(const QList<BackupSet> &sets);
 
-// Copies one SQLite file into `target` (which must not exist) with the online backup; `error` names
-// the file on failure.
-bool copyDatabaseOnline(const QString &source, const QString &target, QString *error);
+// Copies one SQLite file into `target` (which must not exist) with the online backup; a failure names
+// the file.
+Result<> copyDatabaseOnline(const QString &source, const QString &target);
 
 } // namespace aurvane

@@ -70,11 +70,12 @@ void BackupBrowser::loadSet(int index)
     m_restore->setEnabled(false);
     if (index < 0)
         return;
-    QString error;
-    if (!readBackupChapters(m_sets->itemData(index).toString(), &m_loaded, &error)) {
-        m_preview->setPlainText(error);
+    const Result<QList<BackedUpChapter>> read = readBackupChapters(m_sets->itemData(index).toString());
+    if (!read) {
+        m_preview->setPlainText(read.message());
         return;
     }
+    m_loaded = read.value();
     for (const BackedUpChapter &chapter : std::as_const(m_loaded))
         m_chapters->addItem(chapter.name);
     m_restore->setEnabled(!m_loaded.isEmpty());

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+namespace aurvane {
+
+// Creates the daily figures' tables in the companion database when they are missing; running it on a
+// database that has them changes nothing. `days` holds one row per writing day (any SQLite tool can
+// read and chart it); `day_settings` the goal, the day's start hour and the punctuation switch.
+bool createDayFiguresTables(sqlite3 *db, QString *error = nullptr);
+
+} // namespace aurvane

@@ -4,12 +4,16 @@
 #include "platform/gui/message_box.h"
 #include "shell/bundled_assets.h"
 #include "storage/chapter_book.h"
+#include "writer/chapter_text_edit.h"
+#include "writer/day_recorder.h"
 #include "writer/splitter_bar.h"
+#include "writer/writing_day_figures.h"
 #include "writer/writing_aids.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegion>
@@ -74,7 +78,7 @@ void WritingWindow::buildControls()
     m_deleteButton->setGeometry(43, 62, 40, 24);
     connect(m_deleteButton, &QPushButton::clicked, this, &WritingWindow::deleteChapter);
 
-    m_content = new QPlainTextEdit(this);
+    m_content = new ChapterTextEdit(this);
     m_content->setObjectName(QStringLiteral("内容"));
     m_content->setFont(songFont(16, true));
     m_content->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -140,6 +144,8 @@ WritingWindow::~WritingWindow()
         updateChapter();
         m_book->compact();
     }
+    if (m_days)
+        m_days->tick(); // the figures of that last typing
 }
 
 bool WritingWindow::loadChapters()
@@ -169,9 +175,20 @@ bool WritingWindow::lookupLive(int n)
     return false;
 }
 
+void WritingWindow::setDayRecorder(DayRecorder *recorder)
+{
+    m_days = recorder;
+    new WritingDayFigures(this, static_cast<ChapterTextEdit *>(m_content), m_updateTimer,
+                          findChild<QMenuBar *>(QStringLiteral("菜单")), recorder);
+}
+
 void WritingWindow::loadCurrentRecord()
 {
+    if (m_days)
+        m_days->chapterLeaving();
     m_content->setPlainText(m_book->currentText());
+    if (m_days)
+        m_days->chapterShown();
     m_name->setText(m_book->currentName());
     // The record holds what the boxes show (the next tick renames a list item that still shows leading
     // spaces, without a write: a text that did not decode cleanly must stay as stored until typed over).
@@ -235,7 +252,11 @@ void WritingWindow::newChapter()
         const QSignalBlocker blocker(m_list);
         m_list->setCurrentRow(m_list->count() - 1);
     }
+    if (m_days)
+        m_days->chapterLeaving();
     m_content->clear();
+    if (m_days)
+        m_days->chapterShown();
     m_name->clear();
     // The blank record already holds these empty texts.
     m_textDirty = false;
@@ -260,6 +281,8 @@ void WritingWindow::deleteChapter()
     if (!lookupLive(k + 1))
         return;
     m_book->markCurrentDeleted();
+    if (m_days)
+        m_days->chapterDropped();
     if (!lookupLive(s + 1))
         return;
     {

@@ -3,6 +3,7 @@
 #include "storage/chapter_book.h"
 #include "storage/live_chapter_texts.h"
 #include "writer/chapter_text_edit.h"
+#include "writer/live_counter.h"
 
 #include <QDateTime>
 
@@ -29,6 +30,8 @@ bool DayRecorder::start(const QString &chapterDatabasePath, QString *error)
 void DayRecorder::attach(ChapterTextEdit *content)
 {
     m_content = content;
+    // The chapter count already follows the box paragraph by paragraph; the default rule reads it.
+    m_liveCounter = content->findChild<LiveCounter *>();
     connect(content, &ChapterTextEdit::authorEditStarting, this, &DayRecorder::onEditStarting);
     connect(content, &ChapterTextEdit::authorEdited, this, &DayRecorder::onEdited);
     // A flag only: the count waits for the tick.
@@ -39,7 +42,20 @@ DayCount DayRecorder::boxCount(bool split) const
 {
     if (!m_content)
         return {};
-    // As the chapter update stores it: leading spaces go, and a full-width one counted.
+    if (!split && m_liveCounter) {
+        // As the chapter update stores the text: without its leading spaces, of which the full-width
+        // ones count. Only they are looked at, not the whole text.
+        const QTextDocument *document = m_content->document();
+        qint64 leadingFullWidth = 0;
+        for (int i = 0; i < document->characterCount(); ++i) {
+            const QChar ch = document->characterAt(i);
+            if (ch == QChar(0x3000))
+                ++leadingFullWidth;
+            else if (ch != u' ')
+                break;
+        }
+        return {m_liveCounter->count() - leadingFullWidth, 0};
+    }
     return dayCount(withoutLeadingSpaces(m_content->toPlainText()), split);
 }
 

@@ -12,6 +12,7 @@ struct sqlite3;
 namespace aurvane {
 
 class ChapterTextEdit;
+class LiveCounter;
 
 // Keeps the day's figures while the author writes: follows the chapter text box (typed and pasted
 // characters, active time), works out the novel's total at every chapter update tick and writes the
@@ -67,6 +68,7 @@ private:
     DayTracker m_tracker;
     DaySettings m_settings;
     QPointer<ChapterTextEdit> m_content;
+    QPointer<LiveCounter> m_liveCounter;
     DayCount m_others; // every live chapter except the one in the box, as stored
     DayCount m_shown;  // the box's chapter at its last count
     bool m_hasShown = false;

@@ -12,12 +12,14 @@ packages=(
   fonts-wqy-zenhei
   xvfb xauth
 )
-# Extra packages for a target: "bench" wants Google Benchmark, "desktop" the screenshot tools.
+# Extra packages for a target: "bench" wants Google Benchmark, "desktop" the screenshot tools,
+# "package" what CPack needs to find the package's dependencies.
 for extra in "$@"; do
   case "$extra" in
     bench) packages+=(libbenchmark-dev) ;;
     desktop) packages+=(xdotool imagemagick x11-utils openbox) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
+    package) packages+=(dpkg-dev file) ;;
   esac
 done
 

@@ -12,6 +12,14 @@ namespace aurvane {
 namespace {
 constexpr const char *kAnsiName = "GB18030";
 
+// Qt converts GB18030 only when it is built with ICU (Debian's Qt is; a Windows Qt may not be).
+// Without the converter every chapter would turn into nothing, so such a build stops at the first text.
+void requireConverter(const QStringConverter &converter)
+{
+    if (!converter.isValid())
+        qFatal("This Qt has no GB18030 converter (built without ICU): Aurvane cannot read or write its texts");
+}
+
 // GB18030 bytes of every BMP code unit, packed as (length << 24 | bytes...) for 1 and 2 byte forms,
 // and the 4-byte forms as their raw 32 bits with length 4 kept apart. Built once from the system
 // converter, so the two always agree; afterwards encoding a chapter is a table lookup per character
@@ -32,6 +40,7 @@ const EncodeTable &encodeTable()
                 all.append(QChar(char16_t(unit)));
         }
         QStringEncoder encoder(kAnsiName);
+        requireConverter(encoder);
         const QByteArray encoded = encoder.encode(all);
         const auto *data = reinterpret_cast<const quint8 *>(encoded.constData());
         qsizetype at = 0;
@@ -125,6 +134,7 @@ const DecodeTable &decodeTable()
             }
         }
         QStringDecoder decoder(kAnsiName);
+        requireConverter(decoder);
         const QString decoded = decoder.decode(probe);
         const QList<QStringView> lines = QStringView(decoded).split(u'\n');
         qsizetype line = 0;

@@ -3,13 +3,17 @@
 #include <QTimer>
 
 #include "storage/chapter_book.h"
+#include "storage/writing_record_stopgap.h"
 #include "timing.h"
+#include "writer/day_recorder.h"
 #include "writer/writing_window.h"
 
 #include <QApplication>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+
+#include <sqlite3.h>
 
 namespace aurvane::bench {
 
@@ -21,7 +25,7 @@ void activate(QWidget *window, QWidget *focus)
     drainEvents();
 }
 
-WriterHarness::WriterHarness(const QList<ChapterRecord> &chapters)
+WriterHarness::WriterHarness(const QList<ChapterRecord> &chapters, bool withDayFigures)
     : m_book(std::make_unique<ChapterBook>())
 {
     QString error;
@@ -31,6 +35,14 @@ WriterHarness::WriterHarness(const QList<ChapterRecord> &chapters)
         return;
     }
     m_window = new WritingWindow(m_book.get());
+    if (withDayFigures) {
+        m_dayDb = openWritingRecordStopgap(m_dir.file(QStringLiteral("小说数据/写作记录.db")), &error);
+        m_days = std::make_unique<DayRecorder>(m_dayDb);
+        if (m_dayDb && m_days->start(m_dir.file(QStringLiteral("小说数据/data.edb")), &error))
+            m_window->setDayRecorder(m_days.get());
+        else
+            qWarning("the daily figures did not start: %s", qPrintable(error));
+    }
     if (!m_window->loadChapters()) {
         delete m_window;
         return;
@@ -42,6 +54,8 @@ WriterHarness::WriterHarness(const QList<ChapterRecord> &chapters)
 WriterHarness::~WriterHarness()
 {
     delete m_window.data();
+    m_days.reset();
+    sqlite3_close(m_dayDb);
 }
 
 QPlainTextEdit *WriterHarness::content() const

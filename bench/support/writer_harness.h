@@ -12,18 +12,22 @@ class QPlainTextEdit;
 class QTimer;
 class QWidget;
 
+struct sqlite3;
+
 namespace aurvane {
 class ChapterBook;
+class DayRecorder;
 }
 
 namespace aurvane::bench {
 
 // The real writing window on a staged chapter database, shown maximized and active, as start-up
-// leaves it.
+// leaves it: with the daily figures following the typing, unless `withDayFigures` is false (their
+// cost is measured against a window without them).
 class WriterHarness
 {
 public:
-    explicit WriterHarness(const QList<ChapterRecord> &chapters);
+    explicit WriterHarness(const QList<ChapterRecord> &chapters, bool withDayFigures = true);
     ~WriterHarness();
 
     bool isReady() const { return m_window != nullptr; }
@@ -42,6 +46,8 @@ public:
 private:
     StagedProgramDir m_dir;
     std::unique_ptr<ChapterBook> m_book;
+    sqlite3 *m_dayDb = nullptr;
+    std::unique_ptr<DayRecorder> m_days;
     QPointer<WritingWindow> m_window;
 };
 

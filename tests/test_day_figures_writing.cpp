@@ -183,6 +183,13 @@ void DayFiguresWritingTest::typingAndComposition()
     QCOMPARE(writer.stored(today).pastedChars, 0);
     QCOMPARE(writer.stored(today).goal, 4000);
     QTRY_COMPARE(writer.shownToday(), QStringLiteral("今日 6 / 4,000"));
+
+    // Beside the chapter count, which keeps its place, on the line above the text box.
+    const QRect count = writer.window->findChild<QLabel *>(QStringLiteral("透明标签2"))->geometry();
+    QCOMPARE(count, QRect(615, 12, 73, 16));
+    const QRect figure = writer.window->findChild<TodayProgress *>()->geometry();
+    QVERIFY(figure.left() > count.right());
+    QVERIFY(figure.bottom() < writer.content->geometry().top());
 }
 
 void DayFiguresWritingTest::pasteAndDrop()

@@ -4,9 +4,9 @@
 #include "storage/day_figures_store.h"
 #include "storage/day_figures_tables.h"
 #include "writer/model/day_count.h"
-#include "writer/model/day_history.h"
+#include "storage/day_history.h"
 #include "writer/model/day_tracker.h"
-#include "writer/model/writing_day.h"
+#include "storage/writing_day.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -229,16 +229,18 @@ void DayFiguresTest::streaksWeekAndSpeed()
 void DayFiguresTest::tablesAreCreatedOnceAndKeepRows()
 {
     Database database;
-    QString error;
-    QVERIFY2(createDayFiguresTables(database.db, &error), qPrintable(error));
+    Result<> created = createDayFiguresTables(database.db);
+    QVERIFY2(created, qPrintable(created.message()));
     DayFiguresStore store(database.db);
     DayFigures today = figures("2026-03-10", 30, 4000, 30, 12);
     today.pastedChars = 4;
-    QVERIFY2(store.writeDays({figures("2026-03-09", -5, 3000), today}), qPrintable(store.lastError()));
+    const Result<> written = store.writeDays({figures("2026-03-09", -5, 3000), today});
+    QVERIFY2(written, qPrintable(written.message()));
 
     // A second start runs the creation again on the same file: the rows stay.
     database.open();
-    QVERIFY2(createDayFiguresTables(database.db, &error), qPrintable(error));
+    created = createDayFiguresTables(database.db);
+    QVERIFY2(created, qPrintable(created.message()));
     DayFiguresStore reopened(database.db);
     QCOMPARE(reopened.day(date("2026-03-10")), today);
     QCOMPARE(reopened.days().size(), 2);
@@ -260,7 +262,7 @@ void DayFiguresTest::tablesAreCreatedOnceAndKeepRows()
 void DayFiguresTest::settingsFallBackToDefaults()
 {
     Database database;
-    QVERIFY(createDayFiguresTables(database.db));
+    QVERIFY(createDayFiguresTables(database.db).ok());
     DayFiguresStore store(database.db);
     QCOMPARE(store.settings(), DaySettings{});
     QCOMPARE(store.settings().goal, 4000);
@@ -268,7 +270,7 @@ void DayFiguresTest::settingsFallBackToDefaults()
     QVERIFY(store.settings().countPunctuation);
 
     const DaySettings chosen{2500, 0, false};
-    QVERIFY(store.saveSettings(chosen));
+    QVERIFY(store.saveSettings(chosen).ok());
     QCOMPARE(DayFiguresStore(database.db).settings(), chosen);
 
     // Values edited by hand out of range fall back, one by one.
@@ -295,8 +297,8 @@ void DayFiguresTest::csvBytes()
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("日更记录.csv"));
-    const WriteResult result = exportDayFiguresCsv(path, days);
-    QVERIFY2(result.ok, qPrintable(result.error));
+    const Result<> result = exportDayFiguresCsv(path, days);
+    QVERIFY2(result, qPrintable(result.message()));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), expected);

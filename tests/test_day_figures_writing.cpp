@@ -10,7 +10,7 @@
 #include "writer/chapter_text_edit.h"
 #include "writer/day_recorder.h"
 #include "writer/day_settings_dialog.h"
-#include "writer/today_progress.h"
+#include "widgets/today_progress.h"
 #include "writer/writing_window.h"
 
 #include <QApplication>
@@ -74,15 +74,15 @@ struct DayWriter {
     // Starts (or, after stop(), restarts) the program's parts on the same files.
     bool start(const DaySettings *settings = nullptr)
     {
-        QString error;
-        db = openWritingRecordStopgap(dir.file(QStringLiteral("小说数据/写作记录.db")), &error);
+        const Result<sqlite3 *> opened = openWritingRecordStopgap(dir.file(QStringLiteral("小说数据/写作记录.db")));
+        db = opened ? opened.value() : nullptr;
         book = std::make_unique<ChapterBook>();
-        if (!db || !book->open(paths::chapterDatabase(), &error))
+        if (!db || !book->open(paths::chapterDatabase()))
             return false;
         if (settings)
             DayFiguresStore(db).saveSettings(*settings);
         recorder = std::make_unique<DayRecorder>(db, [this] { return now; });
-        if (!recorder->start(paths::chapterDatabase(), &error))
+        if (!recorder->start(paths::chapterDatabase()))
             return false;
         window = std::make_unique<WritingWindow>(book.get());
         window->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -9,8 +9,8 @@
 #include "storage/day_figures_csv.h"
 #include "storage/day_figures_store.h"
 #include "storage/writing_record_stopgap.h"
-#include "writer/model/writing_day.h"
-#include "writer/today_progress.h"
+#include "storage/writing_day.h"
+#include "widgets/today_progress.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -51,10 +51,10 @@ struct Program {
     bool start(const QList<DayFigures> &earlier)
     {
         dir.createDatabase({{QStringLiteral("第一章"), QStringLiteral("旧文")}});
-        QString error;
-        sqlite3 *db = openWritingRecordStopgap(dir.file(QStringLiteral("小说数据/写作记录.db")), &error);
-        const bool seeded = db && DayFiguresStore(db).writeDays(earlier);
-        sqlite3_close(db);
+        const Result<sqlite3 *> db = openWritingRecordStopgap(dir.file(QStringLiteral("小说数据/写作记录.db")));
+        const bool seeded = db && DayFiguresStore(db.value()).writeDays(earlier);
+        if (db)
+            sqlite3_close(db.value());
         return seeded && session.start();
     }
     MainWindow *main() const { return session.startup.mainWindow(); }

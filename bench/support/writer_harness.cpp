@@ -28,20 +28,25 @@ void activate(QWidget *window, QWidget *focus)
 WriterHarness::WriterHarness(const QList<ChapterRecord> &chapters, bool withDayFigures)
     : m_book(std::make_unique<ChapterBook>())
 {
-    QString error;
-    if (!createChapterDatabase(m_dir.path(), chapters)
-        || !m_book->open(m_dir.file(QStringLiteral("小说数据/data.edb")), &error)) {
-        qWarning("staging the chapter database failed: %s", qPrintable(error));
+    if (!createChapterDatabase(m_dir.path(), chapters)) {
+        qWarning("staging the chapter database failed");
+        return;
+    }
+    if (const Result<> opened = m_book->open(m_dir.file(QStringLiteral("小说数据/data.edb"))); !opened) {
+        qWarning("opening the chapter database failed: %s", qPrintable(opened.message()));
         return;
     }
     m_window = new WritingWindow(m_book.get());
     if (withDayFigures) {
-        m_dayDb = openWritingRecordStopgap(m_dir.file(QStringLiteral("小说数据/写作记录.db")), &error);
+        const Result<sqlite3 *> opened = openWritingRecordStopgap(m_dir.file(QStringLiteral("小说数据/写作记录.db")));
+        m_dayDb = opened ? opened.value() : nullptr;
         m_days = std::make_unique<DayRecorder>(m_dayDb);
-        if (m_dayDb && m_days->start(m_dir.file(QStringLiteral("小说数据/data.edb")), &error))
+        const Result<> started = m_dayDb ? m_days->start(m_dir.file(QStringLiteral("小说数据/data.edb")))
+                                         : Result<>::failure(opened.message());
+        if (started)
             m_window->setDayRecorder(m_days.get());
         else
-            qWarning("the daily figures did not start: %s", qPrintable(error));
+            qWarning("the daily figures did not start: %s", qPrintable(started.message()));
     }
     if (!m_window->loadChapters()) {
         delete m_window;

@@ -1,9 +1,9 @@
 #include "pages/day_panel.h"
 
 #include "pages/writing_calendar.h"
-#include "writer/model/day_history.h"
-#include "writer/model/day_texts.h"
-#include "writer/today_progress.h"
+#include "storage/day_history.h"
+#include "widgets/day_texts.h"
+#include "widgets/today_progress.h"
 
 #include <QLabel>
 #include <QPushButton>

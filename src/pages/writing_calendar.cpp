@@ -1,7 +1,7 @@
 #include "pages/writing_calendar.h"
 
-#include "writer/model/day_texts.h"
-#include "writer/model/writing_day.h"
+#include "widgets/day_texts.h"
+#include "storage/writing_day.h"
 
 #include <QHelpEvent>
 #include <QPainter>

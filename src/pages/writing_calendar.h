@@ -1,6 +1,6 @@
 #pragma once
 
-#include "writer/model/day_history.h"
+#include "storage/day_history.h"
 
 #include <QWidget>
 

@@ -7,7 +7,7 @@
 #include "storage/writing_record_stopgap.h"
 #include "writer/day_recorder.h"
 #include "writer/day_settings_dialog.h"
-#include "writer/model/day_history.h"
+#include "storage/day_history.h"
 
 #include <QEvent>
 
@@ -29,13 +29,14 @@ DayFiguresHookup::~DayFiguresHookup()
     sqlite3_close(m_db);
 }
 
-bool DayFiguresHookup::start(QString *error)
+Result<> DayFiguresHookup::start()
 {
-    m_db = openWritingRecordStopgap(programPath(QStringLiteral("小说数据/写作记录.db")), error);
-    if (!m_db)
-        return false;
+    const Result<sqlite3 *> opened = openWritingRecordStopgap(programPath(QStringLiteral("小说数据/写作记录.db")));
+    if (!opened)
+        return Result<>::failure(opened.message());
+    m_db = opened.value();
     m_recorder = std::make_unique<DayRecorder>(m_db);
-    return m_recorder->start(paths::chapterDatabase(), error);
+    return m_recorder->start(paths::chapterDatabase());
 }
 
 void DayFiguresHookup::showOn(DayPanel *panel, QWidget *window)

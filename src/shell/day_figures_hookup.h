@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -24,7 +26,7 @@ public:
     ~DayFiguresHookup() override;
 
     // Opens 小说数据/写作记录.db and starts today's figures on the chapter database's texts.
-    bool start(QString *error);
+    Result<> start();
     DayRecorder *recorder() const { return m_recorder.get(); }
 
     // The panel shows the figures; `window` is the main window it lives in (dialogs open over it, and

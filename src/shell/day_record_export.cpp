@@ -19,12 +19,12 @@ void exportDayRecord(QWidget *parent, const QList<DayFigures> &days)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();
-    const WriteResult result = exportDayFiguresCsv(path, days);
-    if (result.ok)
+    const Result<> result = exportDayFiguresCsv(path, days);
+    if (result)
         showMessage(parent, QStringLiteral("已导出 %1 天的记录：\n%2").arg(days.size()).arg(QDir::toNativeSeparators(path)),
                     MessageStyle::Plain, QStringLiteral("导出记录"));
     else
-        showMessage(parent, result.error, MessageStyle::Exclamation, QStringLiteral("导出记录"));
+        showMessage(parent, result.message(), MessageStyle::Exclamation, QStringLiteral("导出记录"));
 }
 
 } // namespace aurvane

@@ -41,9 +41,9 @@ void StartupSequence::openDatabaseAndWrite()
 {
     if (!m_main)
         return;
-    QString error;
-    if (!m_book->open(paths::chapterDatabase(), &error)) {
-        showMessage(m_main, error, MessageStyle::Exclamation, QStringLiteral("错误"));
+    const Result<> opened = m_book->open(paths::chapterDatabase());
+    if (!opened) {
+        showMessage(m_main, opened.message(), MessageStyle::Exclamation, QStringLiteral("错误"));
         Q_EMIT failed();
         return;
     }
@@ -53,8 +53,7 @@ void StartupSequence::openDatabaseAndWrite()
     m_writing = new WritingWindow(m_book.get());
     // The daily figures are an extra: without them the author writes on as before.
     m_days = std::make_unique<DayFiguresHookup>();
-    QString dayError;
-    const bool days = m_days->start(&dayError);
+    const Result<> days = m_days->start();
     if (days)
         m_writing->setDayRecorder(m_days->recorder());
     if (!m_writing->loadChapters())
@@ -62,7 +61,7 @@ void StartupSequence::openDatabaseAndWrite()
     if (days)
         m_days->showOn(m_main->homePage()->dayPanel(), m_main);
     else
-        m_main->homePage()->dayPanel()->showUnavailable(dayError);
+        m_main->homePage()->dayPanel()->showUnavailable(days.message());
     m_main->setWritingWindow(m_writing);
     connect(m_writing, &WritingWindow::leftForMainWindow, m_main, [main = m_main] { main->setEnabled(true); });
     connect(m_writing, &QObject::destroyed, m_main, [main = m_main] { main->setEnabled(true); });

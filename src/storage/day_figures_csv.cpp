@@ -15,7 +15,7 @@ QByteArray dayFiguresCsv(const QList<DayFigures> &days)
     return csv;
 }
 
-WriteResult exportDayFiguresCsv(const QString &path, const QList<DayFigures> &days)
+Result<> exportDayFiguresCsv(const QString &path, const QList<DayFigures> &days)
 {
     return writeFileAtomically(path, dayFiguresCsv(days));
 }

@@ -13,6 +13,6 @@ namespace aurvane {
 // the columns of the `days` table.
 QByteArray dayFiguresCsv(const QList<DayFigures> &days);
 
-WriteResult exportDayFiguresCsv(const QString &path, const QList<DayFigures> &days);
+Result<> exportDayFiguresCsv(const QString &path, const QList<DayFigures> &days);
 
 } // namespace aurvane

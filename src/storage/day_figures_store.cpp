@@ -39,20 +39,29 @@ DayFiguresStore::DayFiguresStore(sqlite3 *db)
 {
 }
 
-bool DayFiguresStore::fail(const char *what) const
+Result<> DayFiguresStore::failure(const char *what) const
 {
-    m_lastError = QStringLiteral("日更记录%1失败：%2").arg(QString::fromUtf8(what), QString::fromUtf8(sqlite3_errmsg(m_db)));
-    return false;
+    return Result<>::failure(
+        QStringLiteral("日更记录%1失败：%2").arg(QString::fromUtf8(what), QString::fromUtf8(sqlite3_errmsg(m_db))));
+}
+
+Result<> DayFiguresStore::inTransaction(const char *what, const std::function<bool()> &writes)
+{
+    if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return failure(what);
+    if (writes() && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return {};
+    const Result<> failed = failure(what); // the reason before the rollback replaces it
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return failed;
 }
 
 DaySettings DayFiguresStore::settings() const
 {
     DaySettings settings;
     Statement read(m_db, "SELECT name, value FROM day_settings");
-    if (!read) {
-        fail("读取");
+    if (!read)
         return settings;
-    }
     while (sqlite3_step(read.handle) == SQLITE_ROW) {
         const QByteArray name(reinterpret_cast<const char *>(sqlite3_column_text(read.handle, 0)));
         const qint64 value = sqlite3_column_int64(read.handle, 1);
@@ -66,31 +75,24 @@ DaySettings DayFiguresStore::settings() const
     return settings;
 }
 
-bool DayFiguresStore::saveSettings(const DaySettings &settings)
+Result<> DayFiguresStore::saveSettings(const DaySettings &settings)
 {
     Statement write(m_db, "INSERT OR REPLACE INTO day_settings(name, value) VALUES (?1, ?2)");
     if (!write)
-        return fail("保存设置");
+        return failure("保存设置");
     const QList<QPair<const char *, qint64>> values{{"goal", settings.goal},
                                                      {"day_start_hour", settings.dayStartHour},
                                                      {"count_punctuation", settings.countPunctuation ? 1 : 0}};
-    sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
-    for (const auto &[name, value] : values) {
-        sqlite3_reset(write.handle);
-        sqlite3_bind_text(write.handle, 1, name, -1, SQLITE_STATIC);
-        sqlite3_bind_int64(write.handle, 2, value);
-        if (sqlite3_step(write.handle) != SQLITE_DONE) {
-            fail("保存设置");
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return false;
+    return inTransaction("保存设置", [&] {
+        for (const auto &[name, value] : values) {
+            sqlite3_reset(write.handle);
+            sqlite3_bind_text(write.handle, 1, name, -1, SQLITE_STATIC);
+            sqlite3_bind_int64(write.handle, 2, value);
+            if (sqlite3_step(write.handle) != SQLITE_DONE)
+                return false;
         }
-    }
-    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        fail("保存设置");
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 std::optional<DayFigures> DayFiguresStore::day(QDate date) const
@@ -101,35 +103,28 @@ std::optional<DayFigures> DayFiguresStore::day(QDate date) const
     return found.first();
 }
 
-bool DayFiguresStore::writeDays(const QList<DayFigures> &days)
+Result<> DayFiguresStore::writeDays(const QList<DayFigures> &days)
 {
     if (days.isEmpty())
-        return true;
+        return {};
     const QByteArray sql = QByteArray("INSERT OR REPLACE INTO days(") + kDayColumns + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
     Statement write(m_db, sql.constData());
     if (!write)
-        return fail("写入");
-    sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr);
-    for (const DayFigures &figures : days) {
-        const QByteArray day = dayText(figures.day);
-        sqlite3_reset(write.handle);
-        sqlite3_bind_text(write.handle, 1, day.constData(), int(day.size()), SQLITE_TRANSIENT);
-        const qint64 numbers[] = {figures.netChars, figures.typedChars, figures.pastedChars, figures.activeSeconds,
-                                  figures.goal};
-        for (int i = 0; i < 5; ++i)
-            sqlite3_bind_int64(write.handle, i + 2, numbers[i]);
-        if (sqlite3_step(write.handle) != SQLITE_DONE) {
-            fail("写入");
-            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return false;
+        return failure("写入");
+    return inTransaction("写入", [&] {
+        for (const DayFigures &figures : days) {
+            const QByteArray day = dayText(figures.day);
+            sqlite3_reset(write.handle);
+            sqlite3_bind_text(write.handle, 1, day.constData(), int(day.size()), SQLITE_TRANSIENT);
+            const qint64 numbers[] = {figures.netChars, figures.typedChars, figures.pastedChars,
+                                      figures.activeSeconds, figures.goal};
+            for (int i = 0; i < 5; ++i)
+                sqlite3_bind_int64(write.handle, i + 2, numbers[i]);
+            if (sqlite3_step(write.handle) != SQLITE_DONE)
+                return false;
         }
-    }
-    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        fail("写入");
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 QList<DayFigures> DayFiguresStore::days(QDate from, QDate to) const
@@ -138,24 +133,19 @@ QList<DayFigures> DayFiguresStore::days(QDate from, QDate to) const
     const QByteArray sql = QByteArray("SELECT ") + kDayColumns + " FROM days"
                            + (from.isValid() ? " WHERE day BETWEEN ?1 AND ?2" : "") + " ORDER BY day";
     Statement read(m_db, sql.constData());
-    if (!read) {
-        fail("读取");
+    if (!read)
         return result;
-    }
     const QByteArray first = dayText(from);
     const QByteArray last = dayText(to);
     if (from.isValid()) {
         sqlite3_bind_text(read.handle, 1, first.constData(), int(first.size()), SQLITE_STATIC);
         sqlite3_bind_text(read.handle, 2, last.constData(), int(last.size()), SQLITE_STATIC);
     }
-    int step = SQLITE_ROW;
-    while ((step = sqlite3_step(read.handle)) == SQLITE_ROW) {
+    while (sqlite3_step(read.handle) == SQLITE_ROW) {
         const DayFigures figures = readDay(read.handle);
         if (figures.day.isValid()) // a row typed in by hand with a bad date is left out, not fatal
             result.append(figures);
     }
-    if (step != SQLITE_DONE)
-        fail("读取");
     return result;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/result.h"
 #include "storage/day_figures.h"
 
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 struct sqlite3;
@@ -20,22 +22,20 @@ public:
 
     // Settings missing from the table (or out of range) read as their defaults.
     DaySettings settings() const;
-    bool saveSettings(const DaySettings &settings);
+    Result<> saveSettings(const DaySettings &settings);
 
     std::optional<DayFigures> day(QDate date) const;
     // Inserts or replaces the rows, in one transaction.
-    bool writeDays(const QList<DayFigures> &days);
-    // Days from `from` to `to`, both included, in date order; all days when `from` is invalid.
+    Result<> writeDays(const QList<DayFigures> &days);
+    // Days from `from` to `to`, both included, in date order; all days when `from` is invalid. A
+    // failed read gives the days read so far: the figures are shown, never relied on for the text.
     QList<DayFigures> days(QDate from = {}, QDate to = {}) const;
 
-    // A Chinese sentence about the last failure.
-    QString lastError() const { return m_lastError; }
-
 private:
-    bool fail(const char *what) const;
+    Result<> failure(const char *what) const;
+    Result<> inTransaction(const char *what, const std::function<bool()> &writes);
 
     sqlite3 *m_db;
-    mutable QString m_lastError;
 };
 
 } // namespace aurvane

@@ -4,7 +4,7 @@
 
 namespace aurvane {
 
-bool createDayFiguresTables(sqlite3 *db, QString *error)
+Result<> createDayFiguresTables(sqlite3 *db)
 {
     static const char *const kSchema =
         "CREATE TABLE IF NOT EXISTS days(day TEXT PRIMARY KEY /* YYYY-MM-DD */, net_chars INTEGER, "
@@ -12,11 +12,10 @@ bool createDayFiguresTables(sqlite3 *db, QString *error)
         "CREATE TABLE IF NOT EXISTS day_settings(name TEXT PRIMARY KEY, value INTEGER NOT NULL);";
     char *message = nullptr;
     if (sqlite3_exec(db, kSchema, nullptr, nullptr, &message) == SQLITE_OK)
-        return true;
-    if (error)
-        *error = QStringLiteral("无法建立日更记录表：%1").arg(QString::fromUtf8(message ? message : sqlite3_errmsg(db)));
+        return {};
+    const QString reason = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
     sqlite3_free(message);
-    return false;
+    return Result<>::failure(QStringLiteral("无法建立日更记录表：%1").arg(reason));
 }
 
 } // namespace aurvane

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include "platform/result.h"
 
 struct sqlite3;
 
@@ -9,6 +9,6 @@ namespace aurvane {
 // Creates the daily figures' tables in the companion database when they are missing; running it on a
 // database that has them changes nothing. `days` holds one row per writing day (any SQLite tool can
 // read and chart it); `day_settings` the goal, the day's start hour and the punctuation switch.
-bool createDayFiguresTables(sqlite3 *db, QString *error = nullptr);
+Result<> createDayFiguresTables(sqlite3 *db);
 
 } // namespace aurvane

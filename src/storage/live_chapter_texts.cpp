@@ -6,7 +6,7 @@
 
 namespace aurvane {
 
-bool readLiveChapterTexts(const QString &path, const std::function<void(const QString &text)> &visit, QString *error)
+Result<> readLiveChapterTexts(const QString &path, const std::function<void(const QString &text)> &visit)
 {
     sqlite3 *db = nullptr;
     sqlite3_stmt *rows = nullptr;
@@ -20,11 +20,12 @@ bool readLiveChapterTexts(const QString &path, const std::function<void(const QS
         visit(fromDiskText(QByteArrayView(bytes, sqlite3_column_bytes(rows, 0))));
     }
     ok = ok && rc == SQLITE_DONE;
-    if (!ok && error)
-        *error = QStringLiteral("无法读取章节数据库：%1").arg(QString::fromUtf8(sqlite3_errmsg(db)));
+    const QString reason = ok ? QString() : QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_finalize(rows);
     sqlite3_close(db);
-    return ok;
+    if (!ok)
+        return Result<>::failure(QStringLiteral("无法读取章节数据库：%1").arg(reason));
+    return {};
 }
 
 } // namespace aurvane

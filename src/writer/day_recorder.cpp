@@ -16,12 +16,12 @@ DayRecorder::DayRecorder(sqlite3 *db, DayTracker::Clock clock, QObject *parent)
 {
 }
 
-bool DayRecorder::start(const QString &chapterDatabasePath, QString *error)
+Result<> DayRecorder::start(const QString &chapterDatabasePath)
 {
     m_settings = m_store.settings();
     m_others = {};
-    const bool read = readLiveChapterTexts(
-        chapterDatabasePath, [this](const QString &text) { m_others += dayCount(text); }, error);
+    const Result<> read = readLiveChapterTexts(chapterDatabasePath,
+                                               [this](const QString &text) { m_others += dayCount(text); });
     beginDay(m_tracker.dayNow(m_settings.dayStartHour), novelTotal());
     m_lastReported = today();
     return read;
@@ -140,25 +140,21 @@ void DayRecorder::writeDays()
     const QList<DayFigures> days = m_tracker.unwritten();
     if (days.isEmpty())
         return;
-    QString error;
-    if (m_store.writeDays(days))
-        m_tracker.markWritten();
-    else
-        error = m_store.lastError(); // the figures stay unwritten: the next tick tries again
+    const Result<> written = m_store.writeDays(days);
+    if (written)
+        m_tracker.markWritten(); // otherwise they stay unwritten: the next tick tries again
+    const QString &error = written.message();
     if (error != m_writeError) {
         m_writeError = error;
         Q_EMIT writeErrorChanged(error);
     }
 }
 
-bool DayRecorder::setSettings(const DaySettings &settings, QString *error)
+Result<> DayRecorder::setSettings(const DaySettings &settings)
 {
     const DaySettings before = m_settings;
-    if (!m_store.saveSettings(settings)) {
-        if (error)
-            *error = m_store.lastError();
-        return false;
-    }
+    if (const Result<> saved = m_store.saveSettings(settings); !saved)
+        return saved;
     const qint64 totalBefore = novelTotal();
     m_tracker.setNovelTotal(totalBefore);
     m_settings = settings;
@@ -180,7 +176,7 @@ bool DayRecorder::setSettings(const DaySettings &settings, QString *error)
     m_lastReported = today();
     Q_EMIT settingsChanged();
     Q_EMIT todayChanged();
-    return true;
+    return {};
 }
 
 QList<DayFigures> DayRecorder::days(QDate from, QDate to) const

@@ -26,8 +26,8 @@ public:
     explicit DayRecorder(sqlite3 *db, DayTracker::Clock clock = {}, QObject *parent = nullptr);
 
     // Reads the settings and the novel's total from the chapter database, and today's figures stored by
-    // an earlier run. False (with a Chinese `error`) when the chapter texts cannot be read.
-    bool start(const QString &chapterDatabasePath, QString *error = nullptr);
+    // an earlier run; fails when the chapter texts cannot be read.
+    Result<> start(const QString &chapterDatabasePath);
 
     // Follows the writing window's chapter text box.
     void attach(ChapterTextEdit *content);
@@ -42,8 +42,8 @@ public:
 
     const DayFigures &today() const { return m_tracker.today(); }
     const DaySettings &settings() const { return m_settings; }
-    // Stores and applies them; false (with a Chinese `error`) when they could not be stored.
-    bool setSettings(const DaySettings &settings, QString *error = nullptr);
+    // Stores and applies them; nothing changes when they could not be stored.
+    Result<> setSettings(const DaySettings &settings);
     // The stored days from `from` to `to` with today's figures as they stand now.
     QList<DayFigures> days(QDate from = {}, QDate to = {}) const;
     // The last write's failure; empty when the figures are stored.

@@ -61,9 +61,8 @@ void editDaySettings(QWidget *parent, DayRecorder *recorder)
     DaySettingsDialog dialog(recorder->settings(), parent);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    QString error;
-    if (!recorder->setSettings(dialog.settings(), &error))
-        showMessage(parent, QStringLiteral("日更设置没有保存：%1").arg(error),
+    if (const Result<> saved = recorder->setSettings(dialog.settings()); !saved)
+        showMessage(parent, QStringLiteral("日更设置没有保存：%1").arg(saved.message()),
                     MessageStyle::Exclamation, QStringLiteral("日更设置"));
 }
 

@@ -3,7 +3,7 @@
 #include "writer/chapter_text_edit.h"
 #include "writer/day_recorder.h"
 #include "writer/day_settings_dialog.h"
-#include "writer/today_progress.h"
+#include "widgets/today_progress.h"
 
 #include <QAction>
 #include <QMenuBar>

@@ -1,6 +1,6 @@
 #include "writer/model/day_tracker.h"
 
-#include "writer/model/writing_day.h"
+#include "storage/writing_day.h"
 
 namespace aurvane {
 

@@ -1,6 +1,6 @@
-#include "writer/today_progress.h"
+#include "widgets/today_progress.h"
 
-#include "writer/model/day_texts.h"
+#include "widgets/day_texts.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "writer/model/writing_day.h"
+#include "storage/writing_day.h"
 
 #include <QDateTime>
 #include <QTime>

@@ -1,6 +1,6 @@
-#include "writer/model/day_texts.h"
+#include "widgets/day_texts.h"
 
-#include "writer/model/day_history.h"
+#include "storage/day_history.h"
 
 namespace aurvane {
 

@@ -1,6 +1,6 @@
-#include "writer/model/day_history.h"
+#include "storage/day_history.h"
 
-#include "writer/model/writing_day.h"
+#include "storage/writing_day.h"
 
 namespace aurvane {
 

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-multimedia-dev qt6-webengine-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
-  libsqlite3-dev sqlite3
+  libsqlite3-dev sqlite3 libzstd-dev libdtl-dev
   fonts-wqy-zenhei
   xvfb xauth
 )

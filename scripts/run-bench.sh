@@ -16,6 +16,11 @@ metrics=(
   "idle_cpu_pct % 1" "idle_bytes_written bytes 0" "autosave_1m_ms ms 20" "backup_3000_ms ms 2000"
   "startup_ms ms 600" "rss_startup_mb MB 150"
 )
+# The time machine.
+metrics+=("version_take_10k_ms ms 3")
+metrics+=("history_open_1000_ms ms 150")
+metrics+=("restore_10k_ms ms 50")
+metrics+=("history_100_days_mb MB 20")
 
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT

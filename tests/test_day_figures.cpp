@@ -1,5 +1,7 @@
 // The daily figures without windows: the counting rule, the writing day, the day model on a controlled
 // clock, streaks and speed, the tables on a real SQLite file and the exported CSV bytes.
+#include "storage/companion_database.h"
+#include "storage/companion_migrations.h"
 #include "storage/day_figures_csv.h"
 #include "storage/day_figures_store.h"
 #include "storage/day_figures_tables.h"
@@ -67,6 +69,7 @@ private Q_SLOTS:
     void dayIsOverAfterSleepOrClockGoingBack();
     void streaksWeekAndSpeed();
     void tablesAreCreatedOnceAndKeepRows();
+    void companionDatabaseBringsTheTables();
     void settingsFallBackToDefaults();
     void csvBytes();
 };
@@ -257,6 +260,19 @@ void DayFiguresTest::tablesAreCreatedOnceAndKeepRows()
              QStringLiteral("day TEXT, net_chars INTEGER, typed_chars INTEGER, pasted_chars INTEGER, "
                             "active_seconds INTEGER, goal INTEGER"));
     sqlite3_finalize(columns);
+}
+
+void DayFiguresTest::companionDatabaseBringsTheTables()
+{
+    // The day tables are the last step of the companion database's migrations.
+    QTemporaryDir dir;
+    CompanionDatabase companion;
+    QVERIFY(companion.open(dir.filePath(QStringLiteral("写作记录.db"))));
+    QCOMPARE(companion.schemaVersion(), int(companionMigrations().size()));
+    QCOMPARE(QByteArray(companionMigrations().back().sql), QByteArray(kDayFiguresSchema));
+    DayFiguresStore store(companion.handle());
+    QVERIFY(store.writeDays({figures("2026-03-10", 12, 4000)}).ok());
+    QCOMPARE(store.day(date("2026-03-10"))->netChars, 12);
 }
 
 void DayFiguresTest::settingsFallBackToDefaults()

@@ -6,7 +6,7 @@
 #include "storage/chapter_book.h"
 #include "storage/data_paths.h"
 #include "storage/day_figures_store.h"
-#include "storage/writing_record_stopgap.h"
+#include "storage/companion_database.h"
 #include "writer/chapter_text_edit.h"
 #include "writer/day_recorder.h"
 #include "writer/day_settings_dialog.h"
@@ -48,6 +48,7 @@ QDate date(const char *text)
 struct DayWriter {
     test::ProgramDirFixture dir;
     qint64 now = at("2026-03-10T20:00:00");
+    std::unique_ptr<CompanionDatabase> companion;
     sqlite3 *db = nullptr;
     std::unique_ptr<ChapterBook> book;
     std::unique_ptr<DayRecorder> recorder;
@@ -68,20 +69,21 @@ struct DayWriter {
         window.reset();
         killedWindows.clear();
         recorder.reset();
-        sqlite3_close(db);
     }
 
     // Starts (or, after stop(), restarts) the program's parts on the same files.
     bool start(const DaySettings *settings = nullptr)
     {
-        const Result<sqlite3 *> opened = openWritingRecordStopgap(dir.file(QStringLiteral("小说数据/写作记录.db")));
-        db = opened ? opened.value() : nullptr;
+        companion = std::make_unique<CompanionDatabase>();
+        if (!companion->open(dir.file(QStringLiteral("小说数据/写作记录.db"))))
+            return false;
+        db = companion->handle();
         book = std::make_unique<ChapterBook>();
         if (!db || !book->open(paths::chapterDatabase()))
             return false;
         if (settings)
             DayFiguresStore(db).saveSettings(*settings);
-        recorder = std::make_unique<DayRecorder>(db, [this] { return now; });
+        recorder = std::make_unique<DayRecorder>(companion.get(), [this] { return now; });
         if (!recorder->start(paths::chapterDatabase()))
             return false;
         window = std::make_unique<WritingWindow>(book.get());
@@ -107,7 +109,7 @@ struct DayWriter {
         window->findChild<QTimer *>(QStringLiteral("时钟1"))->stop();
         window->hide();
         recorder.reset(); // without a tick: what was not written is lost, as in a kill
-        sqlite3_close(db);
+        companion.reset();
         db = nullptr;
         killedWindows.push_back(std::move(window));
         killedBooks.push_back(std::move(book));
@@ -382,14 +384,14 @@ void DayFiguresWritingTest::punctuationSwitchFromTheDialog()
     writer.commit(QStringLiteral("你好，世界。"));
     COMPARE_STORED(writer, today, netChars, 6);
 
-    // F9 opens 日更设置; the author unticks punctuation and confirms.
+    // F8 opens 日更设置; the author unticks punctuation and confirms.
     QTimer::singleShot(0, [] {
         auto *dialog = qobject_cast<DaySettingsDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         QTest::mouseClick(dialog->findChild<QCheckBox *>(QStringLiteral("标点计入")), Qt::LeftButton);
         QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
-    QTest::keyClick(writer.content, Qt::Key_F9);
+    QTest::keyClick(writer.content, Qt::Key_F8);
     QVERIFY(!writer.recorder->settings().countPunctuation);
     QVERIFY(!DayFiguresStore(writer.db).settings().countPunctuation);
 

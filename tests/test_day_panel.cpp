@@ -8,7 +8,7 @@
 #include "startup_session.h"
 #include "storage/day_figures_csv.h"
 #include "storage/day_figures_store.h"
-#include "storage/writing_record_stopgap.h"
+#include "storage/companion_database.h"
 #include "storage/writing_day.h"
 #include "widgets/today_progress.h"
 
@@ -51,10 +51,10 @@ struct Program {
     bool start(const QList<DayFigures> &earlier)
     {
         dir.createDatabase({{QStringLiteral("第一章"), QStringLiteral("旧文")}});
-        const Result<sqlite3 *> db = openWritingRecordStopgap(dir.file(QStringLiteral("小说数据/写作记录.db")));
-        const bool seeded = db && DayFiguresStore(db.value()).writeDays(earlier);
-        if (db)
-            sqlite3_close(db.value());
+        CompanionDatabase companion;
+        const bool seeded = companion.open(dir.file(QStringLiteral("小说数据/写作记录.db")))
+                            && DayFiguresStore(companion.handle()).writeDays(earlier);
+        companion.close();
         return seeded && session.start();
     }
     MainWindow *main() const { return session.startup.mainWindow(); }

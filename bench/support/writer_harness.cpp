@@ -3,7 +3,7 @@
 #include <QTimer>
 
 #include "storage/chapter_book.h"
-#include "storage/writing_record_stopgap.h"
+#include "storage/companion_database.h"
 #include "timing.h"
 #include "writer/day_recorder.h"
 #include "writer/writing_window.h"
@@ -12,8 +12,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-
-#include <sqlite3.h>
 
 namespace aurvane::bench {
 
@@ -38,11 +36,11 @@ WriterHarness::WriterHarness(const QList<ChapterRecord> &chapters, bool withDayF
     }
     m_window = new WritingWindow(m_book.get());
     if (withDayFigures) {
-        const Result<sqlite3 *> opened = openWritingRecordStopgap(m_dir.file(QStringLiteral("小说数据/写作记录.db")));
-        m_dayDb = opened ? opened.value() : nullptr;
-        m_days = std::make_unique<DayRecorder>(m_dayDb);
-        const Result<> started = m_dayDb ? m_days->start(m_dir.file(QStringLiteral("小说数据/data.edb")))
-                                         : Result<>::failure(opened.message());
+        m_dayDb = std::make_unique<CompanionDatabase>();
+        m_days = std::make_unique<DayRecorder>(m_dayDb.get());
+        const Result<> started = m_dayDb->open(m_dir.file(QStringLiteral("小说数据/写作记录.db")))
+                                     ? m_days->start(m_dir.file(QStringLiteral("小说数据/data.edb")))
+                                     : Result<>::failure(m_dayDb->takeMessage());
         if (started)
             m_window->setDayRecorder(m_days.get());
         else
@@ -60,7 +58,7 @@ WriterHarness::~WriterHarness()
 {
     delete m_window.data();
     m_days.reset();
-    sqlite3_close(m_dayDb);
+    m_dayDb.reset();
 }
 
 QPlainTextEdit *WriterHarness::content() const

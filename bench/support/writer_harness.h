@@ -12,10 +12,9 @@ class QPlainTextEdit;
 class QTimer;
 class QWidget;
 
-struct sqlite3;
-
 namespace aurvane {
 class ChapterBook;
+class CompanionDatabase;
 class DayRecorder;
 }
 
@@ -46,7 +45,7 @@ public:
 private:
     StagedProgramDir m_dir;
     std::unique_ptr<ChapterBook> m_book;
-    sqlite3 *m_dayDb = nullptr;
+    std::unique_ptr<CompanionDatabase> m_dayDb;
     std::unique_ptr<DayRecorder> m_days;
     QPointer<WritingWindow> m_window;
 };

@@ -1,17 +1,16 @@
 #include "shell/day_figures_hookup.h"
 
 #include "pages/day_panel.h"
-#include "platform/program_dir.h"
 #include "shell/day_record_export.h"
+#include "storage/companion_database.h"
 #include "storage/data_paths.h"
-#include "storage/writing_record_stopgap.h"
+#include "storage/day_history.h"
+#include "widgets/today_progress.h"
 #include "writer/day_recorder.h"
 #include "writer/day_settings_dialog.h"
-#include "storage/day_history.h"
 
 #include <QEvent>
 
-#include <sqlite3.h>
 
 namespace aurvane {
 
@@ -26,16 +25,17 @@ DayFiguresHookup::DayFiguresHookup(QObject *parent)
 DayFiguresHookup::~DayFiguresHookup()
 {
     m_recorder.reset();
-    sqlite3_close(m_db);
+    m_db.reset();
 }
 
 Result<> DayFiguresHookup::start()
 {
-    const Result<sqlite3 *> opened = openWritingRecordStopgap(programPath(QStringLiteral("小说数据/写作记录.db")));
-    if (!opened)
-        return Result<>::failure(opened.message());
-    m_db = opened.value();
-    m_recorder = std::make_unique<DayRecorder>(m_db);
+    m_db = std::make_unique<CompanionDatabase>();
+    if (!m_db->open(paths::companionDatabase()))
+        return Result<>::failure(m_db->takeMessage());
+    m_recorder = std::make_unique<DayRecorder>(m_db.get());
+    // A damaged file set aside on the way: said beside the figures, not in a box over the typing.
+    m_recorder->setNotice(m_db->takeMessage());
     return m_recorder->start(paths::chapterDatabase());
 }
 
@@ -48,6 +48,8 @@ void DayFiguresHookup::showOn(DayPanel *panel, QWidget *window)
     connect(m_recorder.get(), &DayRecorder::settingsChanged, this, &DayFiguresHookup::refreshPanel);
     connect(panel, &DayPanel::settingsRequested, this, [this] { editDaySettings(m_window, m_recorder.get()); });
     connect(panel, &DayPanel::exportRequested, this, [this] { exportDayRecord(m_window, m_recorder->days()); });
+    panel->progress()->setProblem(m_recorder->writeError());
+    connect(m_recorder.get(), &DayRecorder::writeErrorChanged, panel->progress(), &TodayProgress::setProblem);
     panel->show();
     m_panelStale = true;
     refreshPanel();

@@ -8,10 +8,9 @@
 
 #include <memory>
 
-struct sqlite3;
-
 namespace aurvane {
 
+class CompanionDatabase;
 class DayPanel;
 class DayRecorder;
 
@@ -25,7 +24,8 @@ public:
     explicit DayFiguresHookup(QObject *parent = nullptr);
     ~DayFiguresHookup() override;
 
-    // Opens 小说数据/写作记录.db and starts today's figures on the chapter database's texts.
+    // Opens the companion database 小说数据/写作记录.db and starts today's figures on the chapter
+    // database's texts.
     Result<> start();
     DayRecorder *recorder() const { return m_recorder.get(); }
 
@@ -40,7 +40,7 @@ private:
     void refreshPanel();
     void updatePanel();
 
-    sqlite3 *m_db = nullptr;
+    std::unique_ptr<CompanionDatabase> m_db;
     std::unique_ptr<DayRecorder> m_recorder;
     QPointer<DayPanel> m_panel;
     QPointer<QWidget> m_window;

@@ -36,6 +36,10 @@ public:
     bool select(int row);
     // The selected chapter as stored, read on demand; empty when none is selected.
     Chapter selected() const;
+    // The selected chapter's recno, which the time machine maps to a chapter identity; 0 when none.
+    qint64 selectedRecordId() const { return m_db.recordId(); }
+    // Every record's recno in record order, for the chapter list's rows.
+    QList<qint64> recordIds() const { return m_db.recordIds(); }
 
     // Writes the selected chapter: the text without its leading spaces, the name unchanged.
     bool update(const QString &name, const QString &text);

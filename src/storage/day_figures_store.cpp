@@ -41,6 +41,9 @@ DayFiguresStore::DayFiguresStore(sqlite3 *db)
 
 Result<> DayFiguresStore::failure(const char *what) const
 {
+    if (!m_db)
+        return Result<>::failure(QStringLiteral("日更记录%1失败：写作记录没有打开。").arg(QString::fromUtf8(what)));
+    m_failedCode = sqlite3_extended_errcode(m_db);
     return Result<>::failure(
         QStringLiteral("日更记录%1失败：%2").arg(QString::fromUtf8(what), QString::fromUtf8(sqlite3_errmsg(m_db))));
 }
@@ -59,6 +62,8 @@ Result<> DayFiguresStore::inTransaction(const char *what, const std::function<bo
 DaySettings DayFiguresStore::settings() const
 {
     DaySettings settings;
+    if (!m_db)
+        return settings;
     Statement read(m_db, "SELECT name, value FROM day_settings");
     if (!read)
         return settings;
@@ -77,6 +82,8 @@ DaySettings DayFiguresStore::settings() const
 
 Result<> DayFiguresStore::saveSettings(const DaySettings &settings)
 {
+    if (!m_db)
+        return failure("保存设置");
     Statement write(m_db, "INSERT OR REPLACE INTO day_settings(name, value) VALUES (?1, ?2)");
     if (!write)
         return failure("保存设置");
@@ -107,6 +114,8 @@ Result<> DayFiguresStore::writeDays(const QList<DayFigures> &days)
 {
     if (days.isEmpty())
         return {};
+    if (!m_db)
+        return failure("写入");
     const QByteArray sql = QByteArray("INSERT OR REPLACE INTO days(") + kDayColumns + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
     Statement write(m_db, sql.constData());
     if (!write)
@@ -130,6 +139,8 @@ Result<> DayFiguresStore::writeDays(const QList<DayFigures> &days)
 QList<DayFigures> DayFiguresStore::days(QDate from, QDate to) const
 {
     QList<DayFigures> result;
+    if (!m_db)
+        return result;
     const QByteArray sql = QByteArray("SELECT ") + kDayColumns + " FROM days"
                            + (from.isValid() ? " WHERE day BETWEEN ?1 AND ?2" : "") + " ORDER BY day";
     Statement read(m_db, sql.constData());

@@ -14,7 +14,8 @@ struct sqlite3;
 namespace aurvane {
 
 // Reads and writes the daily figures and their settings on an open companion database whose tables
-// createDayFiguresTables() made. It does not own the handle.
+// createDayFiguresTables() made. It does not own the handle; without one it reads defaults and
+// nothing, and every write fails.
 class DayFiguresStore
 {
 public:
@@ -27,6 +28,8 @@ public:
     std::optional<DayFigures> day(QDate date) const;
     // Inserts or replaces the rows, in one transaction.
     Result<> writeDays(const QList<DayFigures> &days);
+    // SQLite's code for the last failed write (for the companion database's recovery).
+    int failedCode() const { return m_failedCode; }
     // Days from `from` to `to`, both included, in date order; all days when `from` is invalid. A
     // failed read gives the days read so far: the figures are shown, never relied on for the text.
     QList<DayFigures> days(QDate from = {}, QDate to = {}) const;
@@ -36,6 +39,7 @@ private:
     Result<> inTransaction(const char *what, const std::function<bool()> &writes);
 
     sqlite3 *m_db;
+    mutable int m_failedCode = 0;
 };
 
 } // namespace aurvane

@@ -1,6 +1,7 @@
 #include "writer/day_recorder.h"
 
 #include "storage/chapter_book.h"
+#include "storage/companion_database.h"
 #include "storage/live_chapter_texts.h"
 #include "writer/chapter_text_edit.h"
 #include "writer/live_counter.h"
@@ -9,16 +10,21 @@
 
 namespace aurvane {
 
-DayRecorder::DayRecorder(sqlite3 *db, DayTracker::Clock clock, QObject *parent)
+DayRecorder::DayRecorder(CompanionDatabase *db, DayTracker::Clock clock, QObject *parent)
     : QObject(parent)
-    , m_store(db)
+    , m_db(db)
     , m_tracker(clock ? std::move(clock) : DayTracker::Clock(&QDateTime::currentMSecsSinceEpoch))
 {
 }
 
+DayFiguresStore DayRecorder::store() const
+{
+    return DayFiguresStore(m_db->handle());
+}
+
 Result<> DayRecorder::start(const QString &chapterDatabasePath)
 {
-    m_settings = m_store.settings();
+    m_settings = store().settings();
     m_others = {};
     const Result<> read = readLiveChapterTexts(chapterDatabasePath,
                                                [this](const QString &text) { m_others += dayCount(text); });
@@ -94,7 +100,7 @@ void DayRecorder::chapterShown()
 
 void DayRecorder::beginDay(QDate day, qint64 total)
 {
-    m_tracker.begin(day, m_settings.dayStartHour, total, m_store.day(day), m_settings.goal);
+    m_tracker.begin(day, m_settings.dayStartHour, total, store().day(day), m_settings.goal);
 }
 
 void DayRecorder::rollOverIfDue()
@@ -140,20 +146,37 @@ void DayRecorder::writeDays()
     const QList<DayFigures> days = m_tracker.unwritten();
     if (days.isEmpty())
         return;
-    const Result<> written = m_store.writeDays(days);
+    DayFiguresStore target = store();
+    Result<> written = target.writeDays(days);
+    // A damaged or read-only file is set aside for a fresh one: today's figures go there at once.
+    if (!written && m_db->recoverFromWriteFailure(target.failedCode()))
+        written = store().writeDays(days);
     if (written)
         m_tracker.markWritten(); // otherwise they stay unwritten: the next tick tries again
-    const QString &error = written.message();
+    if (const QString told = m_db->takeMessage(); !told.isEmpty())
+        m_notice = told; // what happened to the file stays on show for the run
+    QString error = m_notice;
+    if (!written)
+        error += (error.isEmpty() ? QString() : QStringLiteral("\n")) + written.message();
     if (error != m_writeError) {
         m_writeError = error;
         Q_EMIT writeErrorChanged(error);
     }
 }
 
+void DayRecorder::setNotice(const QString &notice)
+{
+    m_notice = notice;
+    if (notice != m_writeError) {
+        m_writeError = notice;
+        Q_EMIT writeErrorChanged(notice);
+    }
+}
+
 Result<> DayRecorder::setSettings(const DaySettings &settings)
 {
     const DaySettings before = m_settings;
-    if (const Result<> saved = m_store.saveSettings(settings); !saved)
+    if (const Result<> saved = store().saveSettings(settings); !saved)
         return saved;
     const qint64 totalBefore = novelTotal();
     m_tracker.setNovelTotal(totalBefore);
@@ -181,7 +204,7 @@ Result<> DayRecorder::setSettings(const DaySettings &settings)
 
 QList<DayFigures> DayRecorder::days(QDate from, QDate to) const
 {
-    QList<DayFigures> result = m_store.days(from, to);
+    QList<DayFigures> result = store().days(from, to);
     const DayFigures &now = today();
     if (from.isValid() && (now.day < from || now.day > to))
         return result;

@@ -7,11 +7,10 @@
 #include <QObject>
 #include <QPointer>
 
-struct sqlite3;
-
 namespace aurvane {
 
 class ChapterTextEdit;
+class CompanionDatabase;
 class LiveCounter;
 
 // Keeps the day's figures while the author writes: follows the chapter text box (typed and pasted
@@ -22,8 +21,9 @@ class DayRecorder : public QObject
 {
     Q_OBJECT
 public:
-    // `db`: the open companion database with the day tables; `clock` defaults to the system clock.
-    explicit DayRecorder(sqlite3 *db, DayTracker::Clock clock = {}, QObject *parent = nullptr);
+    // `db`: the open companion database (its migrations made the day tables); `clock` defaults to the
+    // system clock.
+    explicit DayRecorder(CompanionDatabase *db, DayTracker::Clock clock = {}, QObject *parent = nullptr);
 
     // Reads the settings and the novel's total from the chapter database, and today's figures stored by
     // an earlier run; fails when the chapter texts cannot be read.
@@ -46,8 +46,11 @@ public:
     Result<> setSettings(const DaySettings &settings);
     // The stored days from `from` to `to` with today's figures as they stand now.
     QList<DayFigures> days(QDate from = {}, QDate to = {}) const;
-    // The last write's failure; empty when the figures are stored.
+    // The last write's failure, and what the companion database told about its file; empty when the
+    // figures are stored and all is well.
     QString writeError() const { return m_writeError; }
+    // A sentence about the companion file to keep on show beside the figures (from its opening).
+    void setNotice(const QString &notice);
 
 Q_SIGNALS:
     // Today's figures changed (after a tick), or a new day began.
@@ -64,7 +67,10 @@ private:
     void beginDay(QDate day, qint64 total);
     void writeDays();
 
-    DayFiguresStore m_store;
+    // The store on the database's handle of the moment: a damaged file set aside brings a fresh one.
+    DayFiguresStore store() const;
+
+    CompanionDatabase *m_db;
     DayTracker m_tracker;
     DaySettings m_settings;
     QPointer<ChapterTextEdit> m_content;
@@ -75,6 +81,7 @@ private:
     bool m_boxChanged = false;
     DayFigures m_lastReported;
     QString m_writeError;
+    QString m_notice;
 };
 
 } // namespace aurvane

@@ -26,15 +26,16 @@ WritingDayFigures::WritingDayFigures(QWidget *window, ChapterTextEdit *content, 
     // After the window's own handler: the figures are written with the chapter they come from.
     connect(updateTimer, &QTimer::timeout, recorder, &DayRecorder::tick);
     connect(recorder, &DayRecorder::todayChanged, this, &WritingDayFigures::showToday);
+    m_progress->setProblem(recorder->writeError());
     connect(recorder, &DayRecorder::writeErrorChanged, m_progress, &TodayProgress::setProblem);
 
     QAction *settings = menu->addAction(QStringLiteral("日更设置"));
     settings->setObjectName(QStringLiteral("日更设置"));
-    settings->setShortcut(QKeySequence(Qt::Key_F9));
+    settings->setShortcut(QKeySequence(Qt::Key_F8));
     window->addAction(settings); // the menu bar stays hidden; the shortcut works on the window
     connect(settings, &QAction::triggered, window, [window, recorder] { editDaySettings(window, recorder); });
     connect(m_progress, &TodayProgress::clicked, settings, &QAction::trigger);
-    m_progress->setHint(QStringLiteral("日更设置：F9 或单击这里"));
+    m_progress->setHint(QStringLiteral("日更设置：F8 或单击这里"));
     showToday();
 }
 

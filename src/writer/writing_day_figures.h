@@ -13,7 +13,7 @@ class DayRecorder;
 class TodayProgress;
 
 // The writing window's part of the daily figures: today's figure beside the chapter count, the menu
-// item "日更设置" (F9; a click on the figure does the same), and the recorder following the text box
+// item "日更设置" (F8; a click on the figure does the same), and the recorder following the text box
 // and written with every chapter update tick.
 class WritingDayFigures : public QObject
 {

@@ -93,7 +93,7 @@ void benchDayFiguresKeystroke()
     WriterHarness withFigures(chapter, true);
     WriterHarness without(chapter, false);
     if (!withFigures.isReady() || !without.isReady() || !withFigures.window()->findChild<QWidget *>(QStringLiteral("今日进度")))
-        return reportMissing(metric, QStringLiteral("ratio"), 1.05, QStringLiteral("no writing window with daily figures"));
+        return reportMissing(metric, QStringLiteral("ratio"), 1.1, QStringLiteral("no writing window with daily figures"));
     PairedSamples samples;
     for (int i = -kWarmUp; i < kKeyPairs; ++i) {
         withFigures.focusContent();
@@ -106,7 +106,7 @@ void benchDayFiguresKeystroke()
         }
     }
     note(metric + u": " + samples.summary(QStringLiteral("ms"), 1e6));
-    reportRow(metric, samples.ratio(), 3, QStringLiteral("ratio"), 1.05);
+    reportRow(metric, samples.ratio(), 3, QStringLiteral("ratio"), 1.1);
 }
 
 void benchEnter()

@@ -4,12 +4,16 @@
 #include "platform/gui/message_box.h"
 #include "storage/chapter_book.h"
 #include "widgets/bundled_assets.h"
+#include "writer/chapter_text_edit.h"
+#include "writer/day_recorder.h"
 #include "writer/splitter_bar.h"
+#include "writer/writing_day_figures.h"
 #include "writer/writing_aids.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegion>
@@ -74,7 +78,7 @@ void WritingWindow::buildControls()
     m_deleteButton->setGeometry(43, 62, 40, 24);
     connect(m_deleteButton, &QPushButton::clicked, this, &WritingWindow::deleteChapter);
 
-    m_content = new QPlainTextEdit(this);
+    m_content = new ChapterTextEdit(this);
     m_content->setObjectName(QStringLiteral("内容"));
     m_content->setFont(songFont(16, true));
     m_content->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -140,6 +144,8 @@ WritingWindow::~WritingWindow()
         updateChapter();
         m_book->compact();
     }
+    if (m_days)
+        m_days->tick(); // the figures of that last typing
 }
 
 bool WritingWindow::loadChapters()
@@ -169,10 +175,21 @@ bool WritingWindow::carryOnIfFound(bool found)
     return false;
 }
 
+void WritingWindow::setDayRecorder(DayRecorder *recorder)
+{
+    m_days = recorder;
+    new WritingDayFigures(this, static_cast<ChapterTextEdit *>(m_content), m_updateTimer,
+                          findChild<QMenuBar *>(QStringLiteral("菜单")), recorder);
+}
+
 void WritingWindow::showSelectedChapter()
 {
     const Chapter chapter = m_book->selected();
+    if (m_days)
+        m_days->chapterLeaving();
     m_content->setPlainText(chapter.text);
+    if (m_days)
+        m_days->chapterShown();
     m_name->setText(chapter.name);
     // The record holds what the boxes show (the next tick renames a list item that still shows leading
     // spaces, without a write: a text that did not decode cleanly must stay as stored until typed over).
@@ -236,7 +253,11 @@ void WritingWindow::newChapter()
         const QSignalBlocker blocker(m_list);
         m_list->setCurrentRow(m_list->count() - 1);
     }
+    if (m_days)
+        m_days->chapterLeaving();
     m_content->clear();
+    if (m_days)
+        m_days->chapterShown();
     m_name->clear();
     // The blank record already holds these empty texts.
     m_textDirty = false;
@@ -261,6 +282,8 @@ void WritingWindow::deleteChapter()
     const int s = k == 0 ? 0 : k - 1;
     if (!carryOnIfFound(m_book->removeAndSelect(k, s)))
         return;
+    if (m_days)
+        m_days->chapterDropped();
     {
         const QSignalBlocker blocker(m_list);
         delete m_list->takeItem(k);

@@ -1,11 +1,14 @@
 #include "shell/startup_sequence.h"
 
 #include "platform/gui/message_box.h"
+#include "shell/day_figures_hookup.h"
 #include "shell/exit_backup_step.h"
 #include "shell/loading_window.h"
 #include "shell/main_window.h"
 #include "storage/chapter_book.h"
 #include "storage/data_paths.h"
+#include "pages/day_panel.h"
+#include "pages/home_page.h"
 #include "writer/writing_window.h"
 
 namespace aurvane {
@@ -47,8 +50,16 @@ void StartupSequence::openDatabaseAndWrite()
     // The folders must exist before the writing window first saves anything.
     m_main->createFolderSetOnce();
 
+    // The daily figures are an extra: without them the author writes on as before.
+    m_days = std::make_unique<DayFiguresHookup>();
+    const Result<> days = m_days->start();
+    m_daysStarted = days.ok();
     if (!createWritingWindow())
         return;
+    if (days)
+        m_days->showOn(m_main->homePage()->dayPanel(), m_main);
+    else
+        m_main->homePage()->dayPanel()->showUnavailable(days.message());
     connect(m_main, &MainWindow::writingWindowWanted, this, &StartupSequence::reopenWritingWindow);
     m_main->setEnabled(false);
     m_writing->showMaximized();
@@ -59,6 +70,8 @@ void StartupSequence::openDatabaseAndWrite()
 WritingWindow *StartupSequence::createWritingWindow()
 {
     m_writing = new WritingWindow(m_book.get());
+    if (m_daysStarted)
+        m_writing->setDayRecorder(m_days->recorder());
     if (!m_writing->loadChapters())
         return nullptr;
     m_main->setWritingWindow(m_writing);

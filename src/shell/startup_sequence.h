@@ -12,6 +12,7 @@
 namespace aurvane {
 
 class ChapterBook;
+class DayFiguresHookup;
 
 // Brings the windows up in order: main window, loading window, chapter database, writing window;
 // and keeps the main window disabled while the writing window holds the input.
@@ -48,6 +49,8 @@ private:
     QPointer<LoadingWindow> m_loading;
     QPointer<WritingWindow> m_writing;
     std::unique_ptr<ChapterBook> m_book;
+    std::unique_ptr<DayFiguresHookup> m_days; // outlives the windows: the writing window's last write uses it
+    bool m_daysStarted = false; // a writing window made again gets the figures too
 };
 
 } // namespace aurvane

@@ -1,5 +1,7 @@
 #include "storage/companion_migrations.h"
 
+#include "storage/day_figures_tables.h"
+
 namespace aurvane {
 namespace {
 // Append new steps at the end of this list: the position of a step is its schema version.
@@ -43,6 +45,7 @@ constexpr CompanionMigration kMigrations[] = {
      "CREATE TABLE time_machine_marks ("
      " name TEXT PRIMARY KEY,"
      " day TEXT NOT NULL);"},
+    {"daily figures: one row per writing day, and their settings", kDayFiguresSchema},
 };
 } // namespace
 

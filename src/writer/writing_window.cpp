@@ -6,13 +6,17 @@
 #include "storage/data_paths.h"
 #include "widgets/bundled_assets.h"
 #include "writer/auto_save_timer.h"
+#include "writer/chapter_text_edit.h"
+#include "writer/day_recorder.h"
 #include "writer/splitter_bar.h"
 #include "writer/write_failure_notice.h"
+#include "writer/writing_day_figures.h"
 #include "writer/writing_aids.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegion>
@@ -78,7 +82,7 @@ void WritingWindow::buildControls()
     m_deleteButton->setGeometry(43, 62, 40, 24);
     connect(m_deleteButton, &QPushButton::clicked, this, &WritingWindow::deleteChapter);
 
-    m_content = new QPlainTextEdit(this);
+    m_content = new ChapterTextEdit(this);
     m_content->setObjectName(QStringLiteral("内容"));
     m_content->setFont(songFont(16, true));
     m_content->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -154,6 +158,8 @@ WritingWindow::~WritingWindow()
         updateChapter();
         m_book->compact();
     }
+    if (m_days)
+        m_days->tick(); // the figures of that last typing
 }
 
 bool WritingWindow::loadChapters()
@@ -183,10 +189,21 @@ bool WritingWindow::carryOnIfFound(bool found)
     return false;
 }
 
+void WritingWindow::setDayRecorder(DayRecorder *recorder)
+{
+    m_days = recorder;
+    new WritingDayFigures(this, static_cast<ChapterTextEdit *>(m_content), m_updateTimer,
+                          findChild<QMenuBar *>(QStringLiteral("菜单")), recorder);
+}
+
 void WritingWindow::showSelectedChapter()
 {
     const Chapter chapter = m_book->selected();
+    if (m_days)
+        m_days->chapterLeaving();
     m_content->setPlainText(chapter.text);
+    if (m_days)
+        m_days->chapterShown();
     m_name->setText(chapter.name);
     // The record holds what the boxes show (the next tick renames a list item that still shows leading
     // spaces, without a write: a text that did not decode cleanly must stay as stored until typed over).
@@ -256,7 +273,11 @@ void WritingWindow::newChapter()
         const QSignalBlocker blocker(m_list);
         m_list->setCurrentRow(m_list->count() - 1);
     }
+    if (m_days)
+        m_days->chapterLeaving();
     m_content->clear();
+    if (m_days)
+        m_days->chapterShown();
     m_name->clear();
     // The blank record already holds these empty texts.
     m_textDirty = false;
@@ -281,6 +302,8 @@ void WritingWindow::deleteChapter()
     const int s = k == 0 ? 0 : k - 1;
     if (!carryOnIfFound(m_book->removeAndSelect(k, s)))
         return;
+    if (m_days)
+        m_days->chapterDropped();
     {
         const QSignalBlocker blocker(m_list);
         delete m_list->takeItem(k);

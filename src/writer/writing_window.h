@@ -2,6 +2,7 @@
 
 #include "writer/model/writer_layout.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -14,6 +15,7 @@ class QTimer;
 namespace aurvane {
 
 class ChapterBook;
+class DayRecorder;
 class SplitterBar;
 class WriteFailureNotice;
 
@@ -38,6 +40,10 @@ public:
     void applyWideList();
     // Esc: hide and give the input back to the main window.
     void leaveForMainWindow();
+
+    // Follows the text box and the chapter changes for the daily figures, and shows today's figure;
+    // call before loadChapters().
+    void setDayRecorder(DayRecorder *recorder);
 
     WriterLayout layout() const { return m_layout; }
 
@@ -81,6 +87,7 @@ private:
     bool m_textDirty = false;
     bool m_nameDirty = false;
     int m_quietTicks = 0; // quiet update ticks since the last change or checkpoint
+    QPointer<DayRecorder> m_days;
 };
 
 } // namespace aurvane

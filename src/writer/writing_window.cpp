@@ -3,10 +3,13 @@
 #include "platform/end_program.h"
 #include "platform/gui/message_box.h"
 #include "storage/chapter_book.h"
+#include "storage/data_paths.h"
 #include "widgets/bundled_assets.h"
+#include "writer/auto_save_timer.h"
 #include "writer/chapter_text_edit.h"
 #include "writer/day_recorder.h"
 #include "writer/splitter_bar.h"
+#include "writer/write_failure_notice.h"
 #include "writer/writing_day_figures.h"
 #include "writer/writing_aids.h"
 
@@ -19,6 +22,7 @@
 #include <QRegion>
 #include <QSignalBlocker>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace aurvane {
@@ -116,6 +120,9 @@ void WritingWindow::buildControls()
     // repaint the caption with it. The column is blank space after the colon.
     countCaption->setMask(QRegion(0, 0, 55, 16));
 
+    // Over the count area: tells the author when the chapter or the auto-save cannot be written.
+    m_writeNotice = new WriteFailureNotice(this, countCaption->pos());
+
     auto *keyHelp = new QLabel(QStringLiteral("ESC关闭窗口   F10本章完成   F11章节目录查看  F12字数详细统计"), this);
     keyHelp->setObjectName(QStringLiteral("透明标签3"));
     keyHelp->setGeometry(8, 4, 472, 24);
@@ -133,6 +140,13 @@ void WritingWindow::buildControls()
     auto *aids = new WritingAids(this, m_content, m_name, m_countLabel);
     connect(aids, &WritingAids::wideListRequested, this, &WritingWindow::applyWideList);
     connect(aids, &WritingAids::hideRequested, this, &WritingWindow::leaveForMainWindow);
+    connect(aids->autoSave(), &AutoSaveTimer::saved, m_writeNotice, [this](bool ok, const QString &message) {
+        if (ok)
+            m_writeNotice->setSucceeded(WriteFailureNotice::Write::AutoSave);
+        else
+            m_writeNotice->setFailed(WriteFailureNotice::Write::AutoSave, paths::autoSaveFile(),
+                                     2 * m_content->document()->characterCount(), message);
+    });
     m_content->setFocus(); // the author starts typing into the chapter at once
     m_updateTimer->start();
 }
@@ -213,8 +227,14 @@ void WritingWindow::updateChapter()
         return;
     const QString name = m_name->text();
     if (m_textDirty || m_nameDirty) {
-        if (!m_book->update(name, m_content->toPlainText()))
-            return; // stays dirty: the next tick tries again, the text stays on screen
+        const QString text = m_content->toPlainText();
+        if (!m_book->update(name, text)) {
+            // Stays dirty: the next tick tries again, the text stays on screen, the notice says so.
+            m_writeNotice->setFailed(WriteFailureNotice::Write::ChapterUpdate, paths::chapterDatabase(),
+                                     2 * text.size(), {});
+            return;
+        }
+        m_writeNotice->setSucceeded(WriteFailureNotice::Write::ChapterUpdate);
         m_textDirty = false;
         m_nameDirty = false;
     }

@@ -17,6 +17,7 @@ namespace aurvane {
 class ChapterBook;
 class DayRecorder;
 class SplitterBar;
+class WriteFailureNotice;
 
 // The full-screen writing window `码字窗口`: name box, text box, chapter list on the chapter database,
 // and the layout rules that keep them in place.
@@ -81,6 +82,7 @@ private:
     QLineEdit *m_name = nullptr;
     SplitterBar *m_splitter = nullptr;
     QLabel *m_countLabel = nullptr;
+    WriteFailureNotice *m_writeNotice = nullptr;
     QTimer *m_updateTimer = nullptr;
     bool m_textDirty = false;
     bool m_nameDirty = false;

@@ -12,6 +12,7 @@
 namespace aurvane {
 
 class ChapterBook;
+class TimeMachine;
 
 // Brings the windows up in order: main window, loading window, chapter database, writing window;
 // and keeps the main window disabled while the writing window holds the input.
@@ -38,11 +39,14 @@ Q_SIGNALS:
 
 private:
     void openDatabaseAndWrite();
+    void runExitBackupWithVersion(QWidget *parent);
+    void dailyCare();
 
     QPointer<MainWindow> m_main;
     QPointer<LoadingWindow> m_loading;
     QPointer<WritingWindow> m_writing;
     std::unique_ptr<ChapterBook> m_book;
+    std::unique_ptr<TimeMachine> m_machine;
 };
 
 } // namespace aurvane

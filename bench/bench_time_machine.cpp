@@ -3,6 +3,7 @@
 #include "chapter_text.h"
 #include "staged_data.h"
 #include "timing.h"
+#include "writer_harness.h"
 
 #include "platform/gui/font_fallback.h"
 #include "storage/data_paths.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QPlainTextEdit>
 
 #include <sqlite3.h>
 
@@ -21,6 +23,7 @@ using namespace aurvane::bench;
 namespace {
 constexpr int kTakeRuns = 41;
 constexpr int kOpenRuns = 11;
+constexpr int kRestoreRuns = 21;
 
 void benchVersionTake()
 {
@@ -100,6 +103,39 @@ void benchHistoryOpen()
     reportRow(metric, median(runs) / 1e6, 1, QStringLiteral("ms"), 150);
 }
 
+// From "恢复此版本" confirmed (the slip becomes a version, the text is replaced, the record written)
+// until the text box has painted the restored chapter.
+void benchRestore()
+{
+    const QString metric = QStringLiteral("restore_10k_ms");
+    const QString version = chapterText(10'000, 5);
+    WriterHarness harness(chapterList(2, version, 3'000));
+    if (!harness.isReady())
+        return reportMissing(metric, QStringLiteral("ms"), 50, QStringLiteral("the writing window did not open"));
+    QPlainTextEdit *content = harness.content();
+    std::vector<double> runs;
+    for (int i = -1; i < kRestoreRuns; ++i) {
+        // The slip: select all, one letter.
+        content->selectAll();
+        content->insertPlainText(QStringLiteral("a%1").arg(i));
+        settle();
+        FirstPaint paint;
+        content->viewport()->installEventFilter(&paint);
+        const auto start = bench::Clock::now();
+        harness.window()->restoreVersion(version);
+        while (!paint.painted)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const double took = elapsedNs(start);
+        content->viewport()->removeEventFilter(&paint);
+        if (content->toPlainText() != version)
+            return reportMissing(metric, QStringLiteral("ms"), 50, QStringLiteral("the text box does not show the version"));
+        if (i >= 0)
+            runs.push_back(took);
+    }
+    note(QStringLiteral("%1: %2 runs").arg(metric).arg(runs.size()));
+    reportRow(metric, median(runs) / 1e6, 1, QStringLiteral("ms"), 50);
+}
+
 // 100 days of writing: two new chapters of 3,000 characters a day, typed in two hours with a version
 // every five minutes and one on leaving; each chapter edited again on three later days (half an
 // hour, a sentence rewritten every five minutes); each day's first start thins the versions.
@@ -177,6 +213,7 @@ int main(int argc, char **argv)
     installFontFallbacks();
     benchVersionTake();
     benchHistoryOpen();
+    benchRestore();
     benchHundredDays();
     return 0;
 }

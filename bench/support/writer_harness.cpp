@@ -3,6 +3,8 @@
 #include <QTimer>
 
 #include "storage/chapter_book.h"
+#include "storage/time_machine.h"
+#include "writer/model/live_count.h"
 #include "timing.h"
 #include "writer/writing_window.h"
 
@@ -23,6 +25,7 @@ void activate(QWidget *window, QWidget *focus)
 
 WriterHarness::WriterHarness(const QList<ChapterRecord> &chapters)
     : m_book(std::make_unique<ChapterBook>())
+    , m_machine(std::make_unique<TimeMachine>(systemNow, [](QStringView text) { return qint64(liveCount(text)); }))
 {
     if (!createChapterDatabase(m_dir.path(), chapters)) {
         qWarning("staging the chapter database failed");
@@ -32,7 +35,9 @@ WriterHarness::WriterHarness(const QList<ChapterRecord> &chapters)
         qWarning("opening the chapter database failed: %s", qPrintable(opened.message()));
         return;
     }
+    m_machine->open();
     m_window = new WritingWindow(m_book.get());
+    m_window->setTimeMachine(m_machine.get());
     if (!m_window->loadChapters()) {
         delete m_window;
         return;

@@ -14,6 +14,7 @@ class QWidget;
 
 namespace aurvane {
 class ChapterBook;
+class TimeMachine;
 }
 
 namespace aurvane::bench {
@@ -29,6 +30,7 @@ public:
     bool isReady() const { return m_window != nullptr; }
     WritingWindow *window() const { return m_window; }
     ChapterBook *book() const { return m_book.get(); }
+    TimeMachine *timeMachine() const { return m_machine.get(); }
     QPlainTextEdit *content() const;
     QListWidget *list() const;
     // The auto-save timer `时钟2`, which a change arms for 1 ms later.
@@ -42,6 +44,7 @@ public:
 private:
     StagedProgramDir m_dir;
     std::unique_ptr<ChapterBook> m_book;
+    std::unique_ptr<TimeMachine> m_machine; // versions on, as in the program
     QPointer<WritingWindow> m_window;
 };
 

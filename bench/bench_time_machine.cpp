@@ -39,7 +39,7 @@ void benchVersionTake()
     for (int i = -1; i < kTakeRuns; ++i) {
         // A sentence typed in the middle since the last version: the usual change between two.
         text.insert(5'000, QStringLiteral("又写了一句。"));
-        const auto start = bench::Clock::now();
+        const auto start = Clock::now();
         const bool stored = machine.versions().take(1, QStringLiteral("第一章"), text, VersionReason::StillChanging);
         const double took = elapsedNs(start);
         if (!stored)
@@ -87,7 +87,7 @@ void benchHistoryOpen()
     std::vector<double> runs;
     for (int i = -1; i < kOpenRuns; ++i) {
         FirstPaint paint;
-        const auto start = bench::Clock::now();
+        const auto start = Clock::now();
         auto *window = new HistoryWindow(&machine, 1, text);
         window->findChild<QListWidget *>(QStringLiteral("版本列表"))->viewport()->installEventFilter(&paint);
         window->show();
@@ -121,7 +121,7 @@ void benchRestore()
         settle();
         FirstPaint paint;
         content->viewport()->installEventFilter(&paint);
-        const auto start = bench::Clock::now();
+        const auto start = Clock::now();
         harness.window()->restoreVersion(version);
         while (!paint.painted)
             QCoreApplication::processEvents(QEventLoop::AllEvents);

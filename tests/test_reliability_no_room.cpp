@@ -110,7 +110,8 @@ void NoRoomTest::chapterUpdateOnFullDiskKeepsTextAndRetries()
     test::ProgramDirFixture dir;
     const QString dataFolder = dir.file(QStringLiteral("小说数据"));
     QDir().mkpath(dataFolder);
-    auto disk = test::ScopedMount::smallFileSystem(dataFolder, 512 * 1024);
+    // Room for the chapter database and the companion file 写作记录.db beside it.
+    auto disk = test::ScopedMount::smallFileSystem(dataFolder, 1024 * 1024);
     if (!disk.isMounted())
         QSKIP(qPrintable(disk.skipReason()));
     dir.createDatabase({{QStringLiteral("第一章"), QStringLiteral("已经保存的开头。")}});

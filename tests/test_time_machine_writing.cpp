@@ -103,7 +103,6 @@ struct Session {
             return false;
         list = run->window->findChild<QListWidget *>(QStringLiteral("列表框"));
         content = run->content;
-        QTest::qWait(20); // the first start of the day's work runs once the window is up
         run->window->activateWindow();
         if (!QTest::qWaitForWindowActive(run->window))
             return false;

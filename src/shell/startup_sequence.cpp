@@ -70,8 +70,9 @@ void StartupSequence::openDatabaseAndWrite()
     Q_EMIT writingWindowReady();
     QTimer::singleShot(0, this, [this, companionMessage] {
         if (!companionMessage.isEmpty() && m_writing)
-            showMessage(m_writing, companionMessage, MessageStyle::Exclamation, QStringLiteral("历史版本"));
+            showNotice(m_writing, companionMessage, QStringLiteral("历史版本"));
         dailyCare();
+        Q_EMIT settled();
     });
 }
 

@@ -32,6 +32,9 @@ public:
 Q_SIGNALS:
     // The writing window is shown with its first chapter loaded.
     void writingWindowReady();
+    // The work after the window came up is done: the companion file's message, if any, and the first
+    // start of the day's versions and backup.
+    void settled();
     // Start-up could not go on (the database is unusable); the message has been shown.
     void failed();
     // The main window is gone: the program ends.

@@ -135,7 +135,8 @@ void WritingWindow::showChapterMenu(const QPoint &position)
 
 void WritingWindow::tellCompanionTrouble(const QString &message)
 {
-    showMessage(this, message, MessageStyle::Exclamation, QStringLiteral("历史版本"));
+    // Once per run, and never in the author's way: the writing goes on while it shows.
+    showNotice(this, message, QStringLiteral("历史版本"));
 }
 
 } // namespace aurvane

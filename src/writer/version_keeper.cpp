@@ -40,6 +40,11 @@ bool VersionKeeper::take(VersionReason reason)
     return stored;
 }
 
+bool VersionKeeper::takeOnLeaving()
+{
+    return m_changed && take(VersionReason::LeftChapter);
+}
+
 bool VersionKeeper::takeBeforeReplacing(VersionReason reason)
 {
     const bool stored = take(reason);

@@ -30,6 +30,9 @@ public:
 
     // A version of the chapter on screen now, unless its text equals the newest one. True when stored.
     bool take(VersionReason reason);
+    // On leaving the chapter: only when it changed since it was loaded or last versioned, so that
+    // moving through the list costs nothing.
+    bool takeOnLeaving();
     // The same, right before the program itself replaces much of the text (F12, a restore): the
     // removal that follows needs no version of its own.
     bool takeBeforeReplacing(VersionReason reason);

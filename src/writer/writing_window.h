@@ -45,7 +45,8 @@ public:
     // Esc: hide and give the input back to the main window.
     void leaveForMainWindow();
 
-    // A version of the chapter on screen, unless its text equals its newest one; true when stored.
+    // A version of the chapter on screen, unless its text equals its newest one (on leaving: only when
+    // it changed since it was shown); true when stored.
     bool takeVersion(VersionReason reason);
     // F9: the window 历史版本 on the selected chapter.
     void openHistory();

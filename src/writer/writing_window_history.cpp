@@ -36,7 +36,9 @@ void WritingWindow::setTimeMachine(TimeMachine *machine)
 
 bool WritingWindow::takeVersion(VersionReason reason)
 {
-    return m_keeper && m_book && m_keeper->take(reason);
+    if (!m_keeper || !m_book)
+        return false;
+    return reason == VersionReason::LeftChapter ? m_keeper->takeOnLeaving() : m_keeper->take(reason);
 }
 
 int WritingWindow::selectedRow() const

@@ -37,7 +37,9 @@ WriterHarness::WriterHarness(const QList<ChapterRecord> &chapters)
     }
     m_machine->open();
     m_window = new WritingWindow(m_book.get());
-    m_window->setTimeMachine(m_machine.get());
+    // AURVANE_BENCH_NO_VERSIONS=1 measures the window without them, to compare.
+    if (qEnvironmentVariableIsEmpty("AURVANE_BENCH_NO_VERSIONS"))
+        m_window->setTimeMachine(m_machine.get());
     if (!m_window->loadChapters()) {
         delete m_window;
         return;

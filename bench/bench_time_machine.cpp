@@ -3,6 +3,7 @@
 #include "chapter_text.h"
 #include "staged_data.h"
 #include "timing.h"
+#include "writer_harness.h"
 
 #include "platform/gui/font_fallback.h"
 #include "storage/data_paths.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QPlainTextEdit>
 
 #include <sqlite3.h>
 
@@ -21,6 +23,7 @@ using namespace aurvane::bench;
 namespace {
 constexpr int kTakeRuns = 41;
 constexpr int kOpenRuns = 11;
+constexpr int kRestoreRuns = 21;
 
 void benchVersionTake()
 {
@@ -36,7 +39,7 @@ void benchVersionTake()
     for (int i = -1; i < kTakeRuns; ++i) {
         // A sentence typed in the middle since the last version: the usual change between two.
         text.insert(5'000, QStringLiteral("又写了一句。"));
-        const auto start = bench::Clock::now();
+        const auto start = Clock::now();
         const bool stored = machine.versions().take(1, QStringLiteral("第一章"), text, VersionReason::StillChanging);
         const double took = elapsedNs(start);
         if (!stored)
@@ -84,7 +87,7 @@ void benchHistoryOpen()
     std::vector<double> runs;
     for (int i = -1; i < kOpenRuns; ++i) {
         FirstPaint paint;
-        const auto start = bench::Clock::now();
+        const auto start = Clock::now();
         auto *window = new HistoryWindow(&machine, 1, text);
         window->findChild<QListWidget *>(QStringLiteral("版本列表"))->viewport()->installEventFilter(&paint);
         window->show();
@@ -98,6 +101,39 @@ void benchHistoryOpen()
     }
     note(QStringLiteral("%1: %2 runs").arg(metric).arg(runs.size()));
     reportRow(metric, median(runs) / 1e6, 1, QStringLiteral("ms"), 150);
+}
+
+// From "恢复此版本" confirmed (the slip becomes a version, the text is replaced, the record written)
+// until the text box has painted the restored chapter.
+void benchRestore()
+{
+    const QString metric = QStringLiteral("restore_10k_ms");
+    const QString version = chapterText(10'000, 5);
+    WriterHarness harness(chapterList(2, version, 3'000));
+    if (!harness.isReady())
+        return reportMissing(metric, QStringLiteral("ms"), 50, QStringLiteral("the writing window did not open"));
+    QPlainTextEdit *content = harness.content();
+    std::vector<double> runs;
+    for (int i = -1; i < kRestoreRuns; ++i) {
+        // The slip: select all, one letter.
+        content->selectAll();
+        content->insertPlainText(QStringLiteral("a%1").arg(i));
+        settle();
+        FirstPaint paint;
+        content->viewport()->installEventFilter(&paint);
+        const auto start = Clock::now();
+        harness.window()->restoreVersion(version);
+        while (!paint.painted)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const double took = elapsedNs(start);
+        content->viewport()->removeEventFilter(&paint);
+        if (content->toPlainText() != version)
+            return reportMissing(metric, QStringLiteral("ms"), 50, QStringLiteral("the text box does not show the version"));
+        if (i >= 0)
+            runs.push_back(took);
+    }
+    note(QStringLiteral("%1: %2 runs").arg(metric).arg(runs.size()));
+    reportRow(metric, median(runs) / 1e6, 1, QStringLiteral("ms"), 50);
 }
 
 // 100 days of writing: two new chapters of 3,000 characters a day, typed in two hours with a version
@@ -177,6 +213,7 @@ int main(int argc, char **argv)
     installFontFallbacks();
     benchVersionTake();
     benchHistoryOpen();
+    benchRestore();
     benchHundredDays();
     return 0;
 }

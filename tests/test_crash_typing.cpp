@@ -75,7 +75,8 @@ void CrashTest::killedWhileTyping()
 
     const QStringList ownFiles = {QStringLiteral("aurvane"), QStringLiteral(".aurvane.lock"),
                                   QStringLiteral("小说数据/data.edb"), QStringLiteral("小说数据/data.edb-wal"),
-                                  QStringLiteral("小说数据/data.edb-shm"),
+                                  QStringLiteral("小说数据/data.edb-shm"), QStringLiteral("小说数据/写作记录.db"),
+                                  QStringLiteral("小说数据/写作记录.db-wal"), QStringLiteral("小说数据/写作记录.db-shm"),
                                   QStringLiteral("自动保存/自动保存文件【勿删】.txt")};
     QString chapter = QStringLiteral("开头。"); // what the record holds before each start
     QStringList histories;                   // the text typed by each start, up to its kill
@@ -154,7 +155,8 @@ void CrashTest::killedWhileTyping()
         QDirIterator files(dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (files.hasNext()) {
             const QString relative = QDir(dir.path()).relativeFilePath(files.next());
-            if (ownFiles.contains(relative))
+            // The daily copies of both databases (test_crash_time_machine checks that they are whole).
+            if (ownFiles.contains(relative) || relative.startsWith(QStringLiteral("小说数据备份/")))
                 continue;
             QVERIFY2(!looksLikeData(relative), qPrintable(QStringLiteral("leftover file: ") + relative));
             if (!leftovers.contains(relative))

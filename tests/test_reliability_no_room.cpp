@@ -331,7 +331,8 @@ void NoRoomTest::exitBackupWithoutRoomKeepsFiles()
     test::StartupSession session;
     QVERIFY(session.start());
     test::typeText(session.content, QStringLiteral("要备份的自动保存"));
-    QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(paths::autoSaveFile()); }, 2000));
+    // The typed text, not the empty chapter saved when the window opened: an empty copy needs no room.
+    QVERIFY(QTest::qWaitFor([&] { return QFileInfo(paths::autoSaveFile()).size() > 0; }, 2000));
     test::MessageBoxWatcher boxes;
     session.startup.mainWindow()->close();
     QVERIFY(boxes.waitForBoxes(1));

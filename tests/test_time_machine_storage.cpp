@@ -23,7 +23,7 @@ namespace {
 // A clock the test moves by hand.
 struct HandClock {
     QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(9, 0));
-    Clock clock()
+    WallClock clock()
     {
         return [this] { return now; };
     }

@@ -63,18 +63,19 @@ void WritingKeysTest::hiddenMenu()
     QVERIFY(menu);
     QVERIFY(!menu->isVisible());
     const QList<QAction *> items = menu->actions();
-    QCOMPARE(items.size(), 4);
+    QCOMPARE(items.size(), 5);
     const QStringList captions = {QStringLiteral("本章完成"), QStringLiteral("字数详细统计"),
-                                  QStringLiteral("章节目录查看"), QStringLiteral("自动保存内容")};
+                                  QStringLiteral("章节目录查看"), QStringLiteral("F9历史版本"),
+                                  QStringLiteral("自动保存内容")};
     const QList<QKeySequence> keys = {QKeySequence(Qt::Key_F10), QKeySequence(Qt::Key_F12),
-                                      QKeySequence(Qt::Key_F11), QKeySequence()};
-    for (int i = 0; i < 4; ++i) {
+                                      QKeySequence(Qt::Key_F11), QKeySequence(Qt::Key_F9), QKeySequence()};
+    for (int i = 0; i < 5; ++i) {
         QCOMPARE(items[i]->text(), captions[i]);
         QCOMPARE(items[i]->shortcut(), keys[i]);
         QCOMPARE(host.findChild<QAction *>(captions[i]), items[i]);
     }
-    QVERIFY(items[3]->isCheckable());
-    QVERIFY(items[3]->isChecked());
+    QVERIFY(items[4]->isCheckable());
+    QVERIFY(items[4]->isChecked());
     QVERIFY(!items[0]->isCheckable());
 }
 
@@ -99,7 +100,10 @@ void WritingKeysTest::commandKeys_data()
     QTest::newRow("F12 in 编辑框2") << u"编辑框2"_qs << int(Qt::Key_F12) << none << u"字数详细统计"_qs;
     // Outside `内容` only the plain shortcut acts.
     QTest::newRow("Ctrl+F11 in 名称") << u"名称"_qs << int(Qt::Key_F11) << int(Qt::ControlModifier) << QString();
-    QTest::newRow("F9 in 内容") << u"内容"_qs << int(Qt::Key_F9) << none << QString();
+    QTest::newRow("F9 in 内容") << u"内容"_qs << int(Qt::Key_F9) << none << u"F9历史版本"_qs;
+    QTest::newRow("Ctrl+F9 in 内容") << u"内容"_qs << int(Qt::Key_F9) << int(Qt::ControlModifier) << u"F9历史版本"_qs;
+    QTest::newRow("F9 in 列表框") << u"列表框"_qs << int(Qt::Key_F9) << none << u"F9历史版本"_qs;
+    QTest::newRow("F8 in 内容") << u"内容"_qs << int(Qt::Key_F8) << none << QString();
 }
 
 void WritingKeysTest::commandKeys()
@@ -118,7 +122,7 @@ void WritingKeysTest::commandKeys()
     QVERIFY(host.showAndFocus(widget));
 
     QMap<QString, int> runs;
-    for (const QString &name : {u"本章完成"_qs, u"字数详细统计"_qs, u"章节目录查看"_qs}) {
+    for (const QString &name : {u"本章完成"_qs, u"字数详细统计"_qs, u"章节目录查看"_qs, u"F9历史版本"_qs}) {
         connect(host.findChild<QAction *>(name), &QAction::triggered, this, [&runs, name] { ++runs[name]; });
     }
     test::MessageBoxWatcher watcher;

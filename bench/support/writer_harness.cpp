@@ -4,6 +4,8 @@
 
 #include "storage/chapter_book.h"
 #include "storage/companion_database.h"
+#include "storage/time_machine.h"
+#include "writer/model/live_count.h"
 #include "timing.h"
 #include "writer/day_recorder.h"
 #include "writer/writing_window.h"
@@ -25,6 +27,7 @@ void activate(QWidget *window, QWidget *focus)
 
 WriterHarness::WriterHarness(const QList<ChapterRecord> &chapters, bool withDayFigures)
     : m_book(std::make_unique<ChapterBook>())
+    , m_machine(std::make_unique<TimeMachine>(systemNow, [](QStringView text) { return qint64(liveCount(text)); }))
 {
     if (!createChapterDatabase(m_dir.path(), chapters)) {
         qWarning("staging the chapter database failed");
@@ -34,6 +37,7 @@ WriterHarness::WriterHarness(const QList<ChapterRecord> &chapters, bool withDayF
         qWarning("opening the chapter database failed: %s", qPrintable(opened.message()));
         return;
     }
+    m_machine->open();
     m_window = new WritingWindow(m_book.get());
     if (withDayFigures) {
         m_dayDb = std::make_unique<CompanionDatabase>();
@@ -46,6 +50,9 @@ WriterHarness::WriterHarness(const QList<ChapterRecord> &chapters, bool withDayF
         else
             qWarning("the daily figures did not start: %s", qPrintable(started.message()));
     }
+    // AURVANE_BENCH_NO_VERSIONS=1 measures the window without them, to compare.
+    if (qEnvironmentVariableIsEmpty("AURVANE_BENCH_NO_VERSIONS"))
+        m_window->setTimeMachine(m_machine.get());
     if (!m_window->loadChapters()) {
         delete m_window;
         return;

@@ -16,6 +16,7 @@ namespace aurvane {
 class ChapterBook;
 class CompanionDatabase;
 class DayRecorder;
+class TimeMachine;
 }
 
 namespace aurvane::bench {
@@ -32,6 +33,7 @@ public:
     bool isReady() const { return m_window != nullptr; }
     WritingWindow *window() const { return m_window; }
     ChapterBook *book() const { return m_book.get(); }
+    TimeMachine *timeMachine() const { return m_machine.get(); }
     QPlainTextEdit *content() const;
     QListWidget *list() const;
     // The auto-save timer `时钟2`, which a change arms for 1 ms later.
@@ -47,6 +49,7 @@ private:
     std::unique_ptr<ChapterBook> m_book;
     std::unique_ptr<CompanionDatabase> m_dayDb;
     std::unique_ptr<DayRecorder> m_days;
+    std::unique_ptr<TimeMachine> m_machine; // versions on, as in the program
     QPointer<WritingWindow> m_window;
 };
 

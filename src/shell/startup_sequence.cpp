@@ -6,16 +6,22 @@
 #include "shell/loading_window.h"
 #include "shell/main_window.h"
 #include "storage/chapter_book.h"
+#include "storage/daily_care.h"
 #include "storage/data_paths.h"
 #include "pages/day_panel.h"
 #include "pages/home_page.h"
+#include "storage/time_machine.h"
+#include "writer/model/live_count.h"
 #include "writer/writing_window.h"
+
+#include <QTimer>
 
 namespace aurvane {
 
 StartupSequence::StartupSequence(QObject *parent)
     : QObject(parent)
     , m_book(std::make_unique<ChapterBook>())
+    , m_machine(std::make_unique<TimeMachine>(systemNow, [](QStringView text) { return qint64(liveCount(text)); }))
 {
 }
 
@@ -28,7 +34,7 @@ StartupSequence::~StartupSequence()
 void StartupSequence::start()
 {
     m_main = new MainWindow;
-    m_main->setExitBackup(&runExitBackupStep);
+    m_main->setExitBackup([this](QWidget *parent) { runExitBackupWithVersion(parent); });
     connect(m_main, &QObject::destroyed, this, &StartupSequence::finished);
     m_main->show();
 
@@ -54,6 +60,10 @@ void StartupSequence::openDatabaseAndWrite()
     m_days = std::make_unique<DayFiguresHookup>();
     const Result<> days = m_days->start();
     m_daysStarted = days.ok();
+    // The time machine never stops the author: an unusable file is told once, after the window is up.
+    m_machine->open();
+    const QString companionMessage = m_machine->takeMessage();
+
     if (!createWritingWindow())
         return;
     if (days)
@@ -65,11 +75,37 @@ void StartupSequence::openDatabaseAndWrite()
     m_writing->showMaximized();
     m_writing->activateWindow();
     Q_EMIT writingWindowReady();
+    QTimer::singleShot(0, this, [this, companionMessage] {
+        if (!companionMessage.isEmpty() && m_writing)
+            showNotice(m_writing, companionMessage, QStringLiteral("历史版本"));
+        dailyCare();
+        Q_EMIT settled();
+    });
+}
+
+void StartupSequence::dailyCare()
+{
+    if (!m_writing)
+        return;
+    // Off the start-up path: the window is up and the first chapter loaded.
+    m_writing->updateChapter();
+    runDailyCare(*m_book, *m_machine, m_writing->selectedRow(), QDateTime::currentDateTime());
+}
+
+void StartupSequence::runExitBackupWithVersion(QWidget *parent)
+{
+    // The backup holds the chapter as the author leaves it, and its version.
+    if (m_writing) {
+        m_writing->updateChapter();
+        m_writing->takeVersion(VersionReason::LeftChapter);
+    }
+    runExitBackupStep(parent);
 }
 
 WritingWindow *StartupSequence::createWritingWindow()
 {
     m_writing = new WritingWindow(m_book.get());
+    m_writing->setTimeMachine(m_machine.get());
     if (m_daysStarted)
         m_writing->setDayRecorder(m_days->recorder());
     if (!m_writing->loadChapters())

@@ -13,6 +13,7 @@ namespace aurvane {
 
 class ChapterBook;
 class DayFiguresHookup;
+class TimeMachine;
 
 // Brings the windows up in order: main window, loading window, chapter database, writing window;
 // and keeps the main window disabled while the writing window holds the input.
@@ -32,6 +33,9 @@ public:
 Q_SIGNALS:
     // The writing window is shown with its first chapter loaded.
     void writingWindowReady();
+    // The work after the window came up is done: the companion file's message, if any, and the first
+    // start of the day's versions and backup.
+    void settled();
     // Start-up could not go on (the database is unusable); the message has been shown.
     void failed();
     // The main window is gone: the program ends.
@@ -44,6 +48,8 @@ private:
     WritingWindow *createWritingWindow();
     // "开始码字" after the writing window was closed: a new one, shown like any window, not modal.
     void reopenWritingWindow();
+    void runExitBackupWithVersion(QWidget *parent);
+    void dailyCare();
 
     QPointer<MainWindow> m_main;
     QPointer<LoadingWindow> m_loading;
@@ -51,6 +57,7 @@ private:
     std::unique_ptr<ChapterBook> m_book;
     std::unique_ptr<DayFiguresHookup> m_days; // outlives the windows: the writing window's last write uses it
     bool m_daysStarted = false; // a writing window made again gets the figures too
+    std::unique_ptr<TimeMachine> m_machine;
 };
 
 } // namespace aurvane

@@ -6,7 +6,7 @@
 
 namespace aurvane {
 
-ChapterIdentities::ChapterIdentities(CompanionDatabase *db, Clock clock)
+ChapterIdentities::ChapterIdentities(CompanionDatabase *db, WallClock clock)
     : m_db(db)
     , m_clock(std::move(clock))
 {

@@ -22,7 +22,7 @@ class CompanionDatabase;
 class ChapterIdentities
 {
 public:
-    ChapterIdentities(CompanionDatabase *db, Clock clock = systemNow);
+    ChapterIdentities(CompanionDatabase *db, WallClock clock = systemNow);
 
     struct LiveRecord {
         qint64 recno;
@@ -48,7 +48,7 @@ private:
     bool retire(qint64 id);
 
     CompanionDatabase *m_db;
-    Clock m_clock;
+    WallClock m_clock;
     QHash<qint64, qint64> m_byRecno;
     int m_generation = -1;
 };

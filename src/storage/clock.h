@@ -7,7 +7,7 @@
 namespace aurvane {
 
 // Where the time machine asks for "now": the system clock, or a test's hand-set one.
-using Clock = std::function<QDateTime()>;
+using WallClock = std::function<QDateTime()>;
 
 inline QDateTime systemNow()
 {

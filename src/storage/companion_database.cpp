@@ -43,7 +43,7 @@ bool isUnusableFileCode(int sqliteCode)
            || primary == SQLITE_CANTOPEN || primary == SQLITE_SCHEMA;
 }
 
-CompanionDatabase::CompanionDatabase(Clock clock)
+CompanionDatabase::CompanionDatabase(WallClock clock)
     : m_clock(std::move(clock))
 {
 }

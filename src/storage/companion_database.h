@@ -15,7 +15,7 @@ namespace aurvane {
 class CompanionDatabase
 {
 public:
-    explicit CompanionDatabase(Clock clock = systemNow);
+    explicit CompanionDatabase(WallClock clock = systemNow);
     ~CompanionDatabase();
     CompanionDatabase(const CompanionDatabase &) = delete;
     CompanionDatabase &operator=(const CompanionDatabase &) = delete;
@@ -51,7 +51,7 @@ private:
     bool setAsideAndStartFresh(const QString &reason);
     void tell(const QString &message);
 
-    Clock m_clock;
+    WallClock m_clock;
     QString m_path;
     sqlite3 *m_db = nullptr;
     QString m_message;

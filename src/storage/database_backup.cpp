@@ -55,7 +55,9 @@ QString sqliteError(sqlite3 *db)
 Result<> copyDatabaseOnline(const QString &source, const QString &target)
 {
     const QString partial = target + QStringLiteral(".part");
-    QFile::remove(partial); // what a killed backup left: never a finished copy
+    // What a killed backup left: never a finished copy, nor anything of one.
+    for (const char *leftover : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(partial + QLatin1String(leftover));
     sqlite3 *from = nullptr;
     sqlite3 *to = nullptr;
     QString reason;
@@ -67,6 +69,8 @@ Result<> copyDatabaseOnline(const QString &source, const QString &target)
         reason = sqliteError(to);
     } else {
         sqlite3_busy_timeout(from, 2000);
+        // No journal for a copy that only counts once it is whole and renamed.
+        sqlite3_exec(to, "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
         sqlite3_backup *backup = sqlite3_backup_init(to, "main", from, "main");
         int rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(to);
         if (backup)

@@ -10,7 +10,7 @@ namespace {
 constexpr qint64 kKeepMs = 30LL * 24 * 3'600'000;
 } // namespace
 
-RecycleBin::RecycleBin(CompanionDatabase *db, ChapterIdentities *identities, Clock clock, CharacterCounter counter)
+RecycleBin::RecycleBin(CompanionDatabase *db, ChapterIdentities *identities, WallClock clock, CharacterCounter counter)
     : m_db(db)
     , m_identities(identities)
     , m_clock(std::move(clock))

@@ -25,7 +25,7 @@ struct RecycledChapter {
 class RecycleBin
 {
 public:
-    RecycleBin(CompanionDatabase *db, ChapterIdentities *identities, Clock clock = systemNow,
+    RecycleBin(CompanionDatabase *db, ChapterIdentities *identities, WallClock clock = systemNow,
                CharacterCounter counter = countCharacters);
 
     // Before the record `recno` is marked deleted: the chapter goes into the bin and its identity is
@@ -45,7 +45,7 @@ public:
 private:
     CompanionDatabase *m_db;
     ChapterIdentities *m_identities;
-    Clock m_clock;
+    WallClock m_clock;
     CharacterCounter m_counter;
 };
 

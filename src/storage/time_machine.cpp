@@ -5,7 +5,7 @@
 
 namespace aurvane {
 
-TimeMachine::TimeMachine(Clock clock, CharacterCounter counter)
+TimeMachine::TimeMachine(WallClock clock, CharacterCounter counter)
     : m_clock(std::move(clock))
     , m_db(m_clock)
     , m_identities(&m_db, m_clock)

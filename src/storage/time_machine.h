@@ -14,7 +14,7 @@ namespace aurvane {
 class TimeMachine
 {
 public:
-    explicit TimeMachine(Clock clock = systemNow, CharacterCounter counter = countCharacters);
+    explicit TimeMachine(WallClock clock = systemNow, CharacterCounter counter = countCharacters);
 
     // Opens 小说数据/写作记录.db (or `path`); false when it cannot be used (see takeMessage()).
     bool open(const QString &path = {});
@@ -36,7 +36,7 @@ public:
     QString takeMessage() { return m_db.takeMessage(); }
 
 private:
-    Clock m_clock;
+    WallClock m_clock;
     CompanionDatabase m_db;
     ChapterIdentities m_identities;
     VersionStore m_versions;

@@ -28,7 +28,7 @@ QString versionReasonText(VersionReason reason)
     return {};
 }
 
-VersionStore::VersionStore(CompanionDatabase *db, ChapterIdentities *identities, Clock clock,
+VersionStore::VersionStore(CompanionDatabase *db, ChapterIdentities *identities, WallClock clock,
                            CharacterCounter counter)
     : m_db(db)
     , m_identities(identities)

@@ -40,7 +40,7 @@ struct VersionInfo {
 class VersionStore
 {
 public:
-    VersionStore(CompanionDatabase *db, ChapterIdentities *identities, Clock clock = systemNow,
+    VersionStore(CompanionDatabase *db, ChapterIdentities *identities, WallClock clock = systemNow,
                  CharacterCounter counter = countCharacters);
 
     // Takes a version unless the text equals the chapter's newest one. True when one was stored.
@@ -65,7 +65,7 @@ private:
 
     CompanionDatabase *m_db;
     ChapterIdentities *m_identities;
-    Clock m_clock;
+    WallClock m_clock;
     CharacterCounter m_counter;
     QHash<qint64, QByteArray> m_newestHash;
     qint64 m_lastChapter = 0;

@@ -28,13 +28,28 @@ VersionKeeper::VersionKeeper(TimeMachine *machine, QPlainTextEdit *content, std:
     content->installEventFilter(this);
 }
 
-void VersionKeeper::take(VersionReason reason)
+bool VersionKeeper::take(VersionReason reason)
 {
     const Chapter chapter = m_currentChapter();
     if (chapter.recno <= 0 || !m_machine->isOpen())
-        return;
-    m_machine->versions().take(chapter.recno, chapter.name, m_content->toPlainText(), reason);
+        return false;
+    const bool stored = m_machine->versions().take(chapter.recno, chapter.name, m_content->toPlainText(), reason);
     markUnchanged();
+    if (const QString message = m_machine->takeMessage(); !message.isEmpty())
+        Q_EMIT companionTrouble(message);
+    return stored;
+}
+
+bool VersionKeeper::takeOnLeaving()
+{
+    return m_changed && take(VersionReason::LeftChapter);
+}
+
+bool VersionKeeper::takeBeforeReplacing(VersionReason reason)
+{
+    const bool stored = take(reason);
+    m_bigEditCovered = true;
+    return stored;
 }
 
 void VersionKeeper::markUnchanged()
@@ -53,6 +68,8 @@ void VersionKeeper::onContentsChange(int, int removed, int added)
         const Chapter chapter = m_currentChapter();
         if (chapter.recno > 0 && m_machine->isOpen())
             m_machine->versions().take(chapter.recno, chapter.name, chapter.storedText, VersionReason::BeforeBigEdit);
+        if (const QString message = m_machine->takeMessage(); !message.isEmpty())
+            Q_EMIT companionTrouble(message);
     }
     m_bigEditCovered = false;
     m_changed = true;
@@ -91,10 +108,8 @@ bool VersionKeeper::editsText(QEvent *event)
 bool VersionKeeper::eventFilter(QObject *watched, QEvent *event)
 {
     // Before the box replaces a large selection: the exact text on screen, not the record's.
-    if (watched == m_content && editsText(event) && selectionIsLarge()) {
-        take(VersionReason::BeforeBigEdit);
-        m_bigEditCovered = true;
-    }
+    if (watched == m_content && editsText(event) && selectionIsLarge())
+        takeBeforeReplacing(VersionReason::BeforeBigEdit);
     return QObject::eventFilter(watched, event);
 }
 

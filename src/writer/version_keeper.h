@@ -28,15 +28,23 @@ public:
     VersionKeeper(TimeMachine *machine, QPlainTextEdit *content, std::function<Chapter()> currentChapter,
                   QObject *parent);
 
-    // A version of the chapter on screen now, unless its text equals the newest one.
-    void take(VersionReason reason);
+    // A version of the chapter on screen now, unless its text equals the newest one. True when stored.
+    bool take(VersionReason reason);
+    // On leaving the chapter: only when it changed since it was loaded or last versioned, so that
+    // moving through the list costs nothing.
+    bool takeOnLeaving();
+    // The same, right before the program itself replaces much of the text (F12, a restore): the
+    // removal that follows needs no version of its own.
+    bool takeBeforeReplacing(VersionReason reason);
 
     // Around a change the program makes itself (loading a chapter, a restore): it is not an edit.
     void setLoading(bool loading) { m_loading = loading; }
     // The chapter on screen was just loaded or versioned: nothing has changed since.
     void markUnchanged();
 
-    QTimer *stillChangingTimer() { return &m_stillChanging; }
+Q_SIGNALS:
+    // The companion file failed (the message names it); shown once per run.
+    void companionTrouble(const QString &message);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

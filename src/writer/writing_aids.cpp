@@ -27,7 +27,7 @@ bool isEnter(int key)
 
 bool isCommandKey(int key)
 {
-    return key == Qt::Key_F10 || key == Qt::Key_F11 || key == Qt::Key_F12;
+    return key == Qt::Key_F9 || key == Qt::Key_F10 || key == Qt::Key_F11 || key == Qt::Key_F12;
 }
 } // namespace
 
@@ -44,6 +44,7 @@ WritingAids::WritingAids(QWidget *window, QPlainTextEdit *content, QLineEdit *na
     m_chapterComplete = addMenuItem(QStringLiteral("本章完成"), QKeySequence(Qt::Key_F10));
     m_statistics = addMenuItem(QStringLiteral("字数详细统计"), QKeySequence(Qt::Key_F12));
     m_wideList = addMenuItem(QStringLiteral("章节目录查看"), QKeySequence(Qt::Key_F11));
+    m_history = addMenuItem(QStringLiteral("F9历史版本"), QKeySequence(Qt::Key_F9));
     m_autoSave = addMenuItem(QStringLiteral("自动保存内容"), QKeySequence());
     m_autoSave->setCheckable(true);
     m_autoSave->setChecked(true);
@@ -52,6 +53,7 @@ WritingAids::WritingAids(QWidget *window, QPlainTextEdit *content, QLineEdit *na
     connect(m_chapterComplete, &QAction::triggered, group, &ChapterCompleteGroup::open);
     connect(m_statistics, &QAction::triggered, this, &WritingAids::showStatistics);
     connect(m_wideList, &QAction::triggered, this, &WritingAids::wideListRequested);
+    connect(m_history, &QAction::triggered, this, &WritingAids::historyRequested);
 
     auto *counter = new LiveCounter(content);
     countLabel->setText(QString::number(counter->count()));
@@ -79,7 +81,7 @@ bool WritingAids::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_content) {
         switch (event->type()) {
         case QEvent::ShortcutOverride:
-            // `内容` takes F10 to F12 itself, with any modifier, so the window shortcut stays quiet and
+            // `内容` takes F9 to F12 itself, with any modifier, so the window shortcut stays quiet and
             // a key press runs its command once.
             if (isCommandKey(static_cast<QKeyEvent *>(event)->key())) {
                 event->accept();
@@ -116,6 +118,8 @@ bool WritingAids::contentKeyPress(QKeyEvent *event)
         m_statistics->trigger();
     else if (key == Qt::Key_F11)
         m_wideList->trigger();
+    else if (key == Qt::Key_F9)
+        m_history->trigger();
     else if (key == Qt::Key_Escape)
         m_escapePressed = true;
     else if (isEnter(key)) {
@@ -165,6 +169,7 @@ QString WritingAids::convertToHalfWidth()
     const QString converted = toHalfWidth(text);
     if (converted == text)
         return text;
+    Q_EMIT aboutToConvertToHalfWidth();
     // One undoable edit; the text keeps its length, so caret, selection and scroll position stay.
     const int anchor = m_content->textCursor().anchor();
     const int position = m_content->textCursor().position();

@@ -31,6 +31,10 @@ Q_SIGNALS:
     void wideListRequested();
     // Esc: the window hides itself and gives the main window back.
     void hideRequested();
+    // F9 or "F9历史版本": the window opens 历史版本.
+    void historyRequested();
+    // F12 is about to replace the text with its half-width form.
+    void aboutToConvertToHalfWidth();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -51,6 +55,7 @@ private:
     QAction *m_chapterComplete;
     QAction *m_statistics;
     QAction *m_wideList;
+    QAction *m_history;
     QAction *m_autoSave;
     AutoSaveTimer *m_autoSaveTimer;
     // Set by a press that reached `内容`; only its release adds the paragraph indent or hides the window.

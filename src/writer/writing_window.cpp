@@ -4,6 +4,8 @@
 #include "platform/gui/message_box.h"
 #include "storage/chapter_book.h"
 #include "storage/data_paths.h"
+#include "storage/daily_care.h"
+#include "storage/time_machine.h"
 #include "widgets/bundled_assets.h"
 #include "writer/auto_save_timer.h"
 #include "writer/chapter_text_edit.h"
@@ -11,6 +13,7 @@
 #include "writer/splitter_bar.h"
 #include "writer/write_failure_notice.h"
 #include "writer/writing_day_figures.h"
+#include "writer/version_keeper.h"
 #include "writer/writing_aids.h"
 
 #include <QLabel>
@@ -147,15 +150,23 @@ void WritingWindow::buildControls()
             m_writeNotice->setFailed(WriteFailureNotice::Write::AutoSave, paths::autoSaveFile(),
                                      2 * m_content->document()->characterCount(), message);
     });
+    connect(aids, &WritingAids::historyRequested, this, &WritingWindow::openHistory);
+    connect(aids, &WritingAids::aboutToConvertToHalfWidth, this, [this] {
+        if (m_keeper)
+            m_keeper->takeBeforeReplacing(VersionReason::BeforeHalfWidth);
+    });
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this, &WritingWindow::showChapterMenu);
     m_content->setFocus(); // the author starts typing into the chapter at once
     m_updateTimer->start();
 }
 
 WritingWindow::~WritingWindow()
 {
-    // The last typing of the chapter being left, then the deleted chapters go for good.
+    // The last typing of the chapter being left, its version, then the deleted chapters go for good.
     if (m_book && m_book->isOpen()) {
         updateChapter();
+        takeVersion(VersionReason::LeftChapter);
         m_book->compact();
     }
     if (m_days)
@@ -164,6 +175,8 @@ WritingWindow::~WritingWindow()
 
 bool WritingWindow::loadChapters()
 {
+    if (m_machine)
+        reconcileChapterIdentities(*m_book, *m_machine);
     const QStringList names = m_book->fill();
     {
         const QSignalBlocker blocker(m_list);
@@ -201,10 +214,12 @@ void WritingWindow::showSelectedChapter()
     const Chapter chapter = m_book->selected();
     if (m_days)
         m_days->chapterLeaving();
+    beginProgramChange();
     m_content->setPlainText(chapter.text);
     if (m_days)
         m_days->chapterShown();
     m_name->setText(chapter.name);
+    endProgramChange();
     // The record holds what the boxes show (the next tick renames a list item that still shows leading
     // spaces, without a write: a text that did not decode cleanly must stay as stored until typed over).
     m_textDirty = false;
@@ -217,6 +232,7 @@ void WritingWindow::selectChapter()
         return;
     // The chapter being left keeps what was typed since the last tick: it is still the selected one.
     updateChapter();
+    takeVersion(VersionReason::LeftChapter);
     if (carryOnIfFound(m_book->select(m_list->currentRow())))
         showSelectedChapter();
 }
@@ -267,7 +283,10 @@ void WritingWindow::newChapter()
     if (!m_book)
         return;
     updateChapter();
+    takeVersion(VersionReason::LeftChapter);
     m_book->append();
+    if (m_machine)
+        m_machine->identities().appended(m_book->selectedRecordId());
     m_list->addItem(QString());
     {
         const QSignalBlocker blocker(m_list);
@@ -275,10 +294,12 @@ void WritingWindow::newChapter()
     }
     if (m_days)
         m_days->chapterLeaving();
+    beginProgramChange();
     m_content->clear();
     if (m_days)
         m_days->chapterShown();
     m_name->clear();
+    endProgramChange();
     // The blank record already holds these empty texts.
     m_textDirty = false;
     m_nameDirty = false;
@@ -300,6 +321,14 @@ void WritingWindow::deleteChapter()
     updateChapter(); // whatever was typed while the box was open, before the record goes
     // The chapter above takes its place; the first chapter gives way to the one below it.
     const int s = k == 0 ? 0 : k - 1;
+    // Into the recycle bin before the record is marked: a crash between the two leaves the chapter in
+    // both places, never in neither.
+    if (m_machine) {
+        takeVersion(VersionReason::LeftChapter);
+        m_machine->recycleBin().add(m_book->selectedRecordId(), m_name->text(), m_content->toPlainText(), k + 1);
+        if (const QString message = m_machine->takeMessage(); !message.isEmpty())
+            tellCompanionTrouble(message);
+    }
     if (!carryOnIfFound(m_book->removeAndSelect(k, s)))
         return;
     if (m_days)
@@ -351,6 +380,8 @@ int WritingWindow::outerHeight() const
 
 void WritingWindow::leaveForMainWindow()
 {
+    updateChapter();
+    takeVersion(VersionReason::LeftChapter);
     hide();
     Q_EMIT leftForMainWindow();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/version_store.h"
 #include "writer/model/writer_layout.h"
 
 #include <QPointer>
@@ -18,6 +19,8 @@ class ChapterBook;
 class DayRecorder;
 class SplitterBar;
 class WriteFailureNotice;
+class TimeMachine;
+class VersionKeeper;
 
 // The full-screen writing window `码字窗口`: name box, text box, chapter list on the chapter database,
 // and the layout rules that keep them in place.
@@ -27,6 +30,10 @@ class WritingWindow : public QWidget
 public:
     explicit WritingWindow(ChapterBook *book, QWidget *parent = nullptr);
     ~WritingWindow() override;
+
+    // The time machine that keeps this window's versions and deleted chapters; set before
+    // loadChapters(). Without one the window keeps no history.
+    void setTimeMachine(TimeMachine *machine);
 
     // Fills the chapter list and loads the first chapter. False when the database gave no chapter
     // (the fatal lookup message has been shown and the program told to end).
@@ -44,6 +51,17 @@ public:
     // Follows the text box and the chapter changes for the daily figures, and shows today's figure;
     // call before loadChapters().
     void setDayRecorder(DayRecorder *recorder);
+    // A version of the chapter on screen, unless its text equals its newest one (on leaving: only when
+    // it changed since it was shown); true when stored.
+    bool takeVersion(VersionReason reason);
+    // F9: the window 历史版本 on the selected chapter.
+    void openHistory();
+    // Puts a version's text into the chapter on screen; the current text becomes a version first.
+    void restoreVersion(const QString &text);
+    // Appends a chapter at the end of the list with this name and text and selects it; a chapter from
+    // the recycle bin (`recycleEntry` > 0) keeps its versions.
+    void restoreChapter(const QString &name, const QString &text, qint64 recycleEntry);
+    int selectedRow() const;
 
     WriterLayout layout() const { return m_layout; }
 
@@ -70,6 +88,11 @@ private:
     void showSelectedChapter();
     void onSplitterProposed(int left);
     void applyLayout();
+    // Around a change of the text box the program makes itself (not an edit of the author's).
+    void beginProgramChange();
+    void endProgramChange();
+    void showChapterMenu(const QPoint &position);
+    void tellCompanionTrouble(const QString &message);
     int outerWidth() const;
     int outerHeight() const;
 
@@ -84,6 +107,8 @@ private:
     QLabel *m_countLabel = nullptr;
     WriteFailureNotice *m_writeNotice = nullptr;
     QTimer *m_updateTimer = nullptr;
+    TimeMachine *m_machine = nullptr;
+    VersionKeeper *m_keeper = nullptr;
     bool m_textDirty = false;
     bool m_nameDirty = false;
     int m_quietTicks = 0; // quiet update ticks since the last change or checkpoint

@@ -11,8 +11,12 @@ namespace aurvane::test {
 bool StartupSession::start()
 {
     QSignalSpy ready(&startup, &StartupSequence::writingWindowReady);
+    QSignalSpy settled(&startup, &StartupSequence::settled);
     startup.start();
     if (!ready.wait(5000))
+        return false;
+    // The first start of the day's versions and backup run right after; a test starts from there.
+    if (settled.isEmpty() && !settled.wait(5000))
         return false;
     window = startup.writingWindow();
     content = window->findChild<QPlainTextEdit *>(QStringLiteral("内容"));

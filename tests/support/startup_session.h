@@ -13,7 +13,8 @@ struct StartupSession {
     WritingWindow *window = nullptr;
     QPlainTextEdit *content = nullptr;
 
-    // Starts and waits until the writing window shows its first chapter.
+    // Starts and waits until the writing window shows its first chapter and the work right after
+    // (the first start of the day's versions and backup) is done.
     bool start();
     // F10 in `内容`, the name into `编辑框2`, a click on 确认.
     void completeChapter(const QString &name);

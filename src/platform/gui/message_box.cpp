@@ -10,9 +10,9 @@ QString defaultMessageCaption()
     return QStringLiteral("Aurvane");
 }
 
-bool showMessage(QWidget *parent, const QString &text, MessageStyle style, const QString &caption)
+namespace {
+void setUp(QMessageBox &box, const QString &text, MessageStyle style, const QString &caption)
 {
-    QMessageBox box(parent);
     box.setObjectName(QStringLiteral("消息框"));
     box.setWindowTitle(caption.isEmpty() ? defaultMessageCaption() : caption);
     box.setText(text);
@@ -28,7 +28,23 @@ bool showMessage(QWidget *parent, const QString &text, MessageStyle style, const
     box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     if (QAbstractButton *cancel = box.button(QMessageBox::Cancel))
         cancel->setText(QStringLiteral("取消"));
+}
+} // namespace
+
+bool showMessage(QWidget *parent, const QString &text, MessageStyle style, const QString &caption)
+{
+    QMessageBox box(parent);
+    setUp(box, text, style, caption);
     return box.exec() == QMessageBox::Ok;
+}
+
+void showNotice(QWidget *parent, const QString &text, const QString &caption)
+{
+    auto *box = new QMessageBox(parent);
+    setUp(*box, text, MessageStyle::Exclamation, caption);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
 }
 
 } // namespace aurvane

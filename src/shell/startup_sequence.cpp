@@ -56,13 +56,14 @@ void StartupSequence::openDatabaseAndWrite()
     // The folders must exist before the writing window first saves anything.
     m_main->createFolderSetOnce();
 
+    // The time machine never stops the author: an unusable file is told once, after the window is up.
+    // It opens the companion file first, so a damaged one is set aside and told about by it alone.
+    m_machine->open();
+    const QString companionMessage = m_machine->takeMessage();
     // The daily figures are an extra: without them the author writes on as before.
     m_days = std::make_unique<DayFiguresHookup>();
     const Result<> days = m_days->start();
     m_daysStarted = days.ok();
-    // The time machine never stops the author: an unusable file is told once, after the window is up.
-    m_machine->open();
-    const QString companionMessage = m_machine->takeMessage();
 
     if (!createWritingWindow())
         return;

@@ -12,10 +12,11 @@ packages=(
   fonts-wqy-zenhei
   xvfb xauth
 )
-# Extra packages for a target: "bench" wants Google Benchmark, "desktop" the screenshot tools.
+# Extra packages for a target: "bench" wants Google Benchmark and, for the desktop benchmarks, a
+# virtual screen with a window manager, XTest headers and strace; "desktop" the screenshot tools.
 for extra in "$@"; do
   case "$extra" in
-    bench) packages+=(libbenchmark-dev) ;;
+    bench) packages+=(libbenchmark-dev xvfb openbox libxcb1-dev libxcb-xtest0-dev strace) ;;
     desktop) packages+=(xdotool imagemagick x11-utils openbox) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
   esac

@@ -187,7 +187,8 @@ void benchTyping(const QString &display, XClient &screen, const QString &runs, R
 }
 
 // The program under strace, tracing only fsync and fdatasync (filtered in the kernel, so the other
-// calls run at full speed); the calls made while typing and in the second after are counted.
+// calls run at full speed); the calls made from the first key to the last are counted. The flushes
+// that follow when typing pauses are meant to happen and are reported beside the figure.
 void benchFsyncs(const QString &display, XClient &screen, const QString &runs)
 {
     const QString metric = QStringLiteral("typing_fsync_per_key");
@@ -210,13 +211,14 @@ void benchFsyncs(const QString &display, XClient &screen, const QString &runs)
         std::this_thread::sleep_until(start + std::chrono::milliseconds(i * kKeyIntervalMs));
         screen.typeKey(uint32_t('a' + i % 26));
     }
-    std::this_thread::sleep_until(start + std::chrono::milliseconds(keys * kKeyIntervalMs + kAfterTypingMs));
     const double to = double(QDateTime::currentMSecsSinceEpoch()) / 1e3;
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(keys * kKeyIntervalMs + kAfterTypingMs));
+    const double pauseEnd = double(QDateTime::currentMSecsSinceEpoch()) / 1e3;
     subject.stop();
     QFile calls(log);
     if (!calls.open(QIODevice::ReadOnly))
         return reportMissing(metric, QStringLiteral("calls/key"), 0.05, QStringLiteral("strace wrote no log"));
-    int counted = 0, total = 0;
+    int counted = 0, afterwards = 0, total = 0;
     for (const QByteArray &line : calls.readAll().split('\n')) {
         // "PID SECONDS.MICROS fsync(...) = 0"; "<unfinished ...>" and "resumed" halves count once.
         const QList<QByteArray> fields = line.simplified().split(' ');
@@ -226,9 +228,11 @@ void benchFsyncs(const QString &display, XClient &screen, const QString &runs)
         const double at = fields.at(1).toDouble();
         if (at >= from && at <= to)
             ++counted;
+        else if (at > to && at <= pauseEnd)
+            ++afterwards;
     }
-    note(QStringLiteral("%1: %2 calls while typing %3 keys into 100,000 characters and the %4 ms after (%5 in the whole run)")
-             .arg(metric).arg(counted).arg(keys).arg(kAfterTypingMs).arg(total));
+    note(QStringLiteral("%1: %2 calls while typing %3 keys into 100,000 characters, %4 in the %5 ms after, %6 in the whole run")
+             .arg(metric).arg(counted).arg(keys).arg(afterwards).arg(kAfterTypingMs).arg(total));
     reportRow(metric, double(counted) / keys, 3, QStringLiteral("calls/key"), 0.05);
     QFile::remove(log);
 }

@@ -21,7 +21,8 @@ int runApplication(int argc, char **argv)
     // The browser engine refuses to start its sandbox as root; an author running as root still gets pages.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts here: it would load OpenGL at every start. The browser engine sets
+    // up the shared context when the first web page needs it (pages/browser_view_webengine.cpp).
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Aurvane"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -1,6 +1,7 @@
-# Entry points: make run | make test | make bench | make install AURVANE_HOME=DIR
+# Entry points: make run | make test | make bench | make install AURVANE_HOME=DIR | make package
 BUILD_DIR ?= build
 BENCH_DIR ?= build-bench
+PACKAGE_DIR ?= build-package
 AURVANE_HOME ?= $(HOME)/Aurvane
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
@@ -8,7 +9,7 @@ CMAKE_FLAGS += -DAURVANE_WERROR=ON
 endif
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build test run install bench clean
+.PHONY: all deps build test run install bench package clean
 
 all: build
 
@@ -35,5 +36,12 @@ bench:
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	bash scripts/run-bench.sh $(BENCH_DIR) $(BUILD_DIR)/bench-results.tsv
 
+# A Release build with the browser, packed by CPack into $(PACKAGE_DIR)/aurvane_<version>_<arch>.deb.
+package:
+	@bash scripts/install-deps.sh package
+	cmake -S . -B $(PACKAGE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DAURVANE_WEBENGINE=ON -DAURVANE_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	cd $(PACKAGE_DIR) && cpack
+
 clean:
-	rm -rf $(BUILD_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(BENCH_DIR) $(PACKAGE_DIR)

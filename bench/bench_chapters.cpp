@@ -31,7 +31,7 @@ void benchFill()
     StagedProgramDir dir;
     ChapterBook book;
     if (!createChapterDatabase(dir.path(), chapterList(10'000, chapterText(3'000, 2), 2'000))
-        || !book.open(dir.file(QStringLiteral("小说数据/data.edb")), nullptr))
+        || !book.open(dir.file(QStringLiteral("小说数据/data.edb"))))
         return reportMissing(metric, QStringLiteral("ms"), 150, QStringLiteral("staging the database failed"));
     std::vector<double> runs;
     for (int i = -1; i < kFillRuns; ++i) {
@@ -59,23 +59,21 @@ void benchLookup()
     StagedProgramDir dir;
     ChapterBook book;
     if (!createChapterDatabase(dir.path(), chapterList(10'000, QString(), 100))
-        || !book.open(dir.file(QStringLiteral("小说数据/data.edb")), nullptr))
+        || !book.open(dir.file(QStringLiteral("小说数据/data.edb"))))
         return reportMissing(metric, QStringLiteral("us"), 200, QStringLiteral("staging the database failed"));
     // Every tenth record gets the deleted mark, as deletions during a session leave them.
-    for (int j = 0; j < 1'000; ++j) {
-        if (book.lookupLive(1 + j * 9))
-            book.markCurrentDeleted();
-    }
+    for (int j = 0; j < 1'000; ++j)
+        book.removeAndSelect(j * 9, 0);
     const int last = 9'000;
     std::vector<double> runs;
     for (int i = 0; i < kLookupRuns; ++i) {
         const auto start = Clock::now();
-        const bool found = book.lookupLive(last);
+        const bool found = book.select(last - 1);
         runs.push_back(elapsedNs(start));
         if (!found)
             return reportMissing(metric, QStringLiteral("us"), 200, QStringLiteral("the last live record was not found"));
     }
-    if (book.currentName() != QStringLiteral("第10000章") || book.lookupLive(last + 1))
+    if (book.selected().name != QStringLiteral("第10000章") || book.select(last))
         return reportMissing(metric, QStringLiteral("us"), 200, QStringLiteral("the lookup found the wrong record"));
     note(QStringLiteral("%1: %2 runs").arg(metric).arg(runs.size()));
     reportRow(metric, median(runs) / 1e3, 1, QStringLiteral("us"), 200);
@@ -135,7 +133,7 @@ void benchUpdate()
         if (i >= 0)
             changed.push_back(elapsedNs(start));
     }
-    if (writer.book()->currentText() != writer.content()->toPlainText())
+    if (writer.book()->selected().text != writer.content()->toPlainText())
         return reportMissing(changedMetric, QStringLiteral("ms"), 25, QStringLiteral("the update did not store the text"));
     note(QStringLiteral("%1: %2 runs").arg(changedMetric).arg(changed.size()));
     reportRow(changedMetric, median(changed) / 1e6, 1, QStringLiteral("ms"), 25);

@@ -37,10 +37,10 @@ void benchAutoSave()
     for (int i = -1; i < kAutoSaveRuns; ++i) {
         text += u'字';
         const auto start = Clock::now();
-        const WriteResult result = file.save(text);
+        const Result<> result = file.save(text);
         const double took = elapsedNs(start);
-        if (!result.ok)
-            return reportMissing(metric, QStringLiteral("ms"), 20, result.error);
+        if (!result.ok())
+            return reportMissing(metric, QStringLiteral("ms"), 20, result.message());
         if (i >= 0)
             runs.push_back(took);
     }
@@ -60,7 +60,7 @@ void benchExitBackup()
     StagedProgramDir dir;
     const QByteArray chapter = toDiskText(chapterText(3'000, 9));
     for (int n = 1; n <= 3'000; ++n) {
-        if (!writeFileAtomically(paths::chapterFile(QStringLiteral("第%1章").arg(n)), chapter).ok)
+        if (!writeFileAtomically(paths::chapterFile(QStringLiteral("第%1章").arg(n)), chapter))
             return reportMissing(metric, QStringLiteral("ms"), 2000, QStringLiteral("staging the chapter files failed"));
     }
     writeFileAtomically(paths::autoSaveFile(), toDiskText(chapterText(100'000, 10)));
@@ -70,10 +70,10 @@ void benchExitBackup()
         // Every run copies all chapters, as the first exit does: unchanged copies would be skipped.
         QDir(paths::chapterBackupFolder()).removeRecursively();
         const auto start = Clock::now();
-        const ExitBackupResult result = runExitBackup(base.addSecs(i));
+        const Result<QString> result = runExitBackup(base.addSecs(i));
         runs.push_back(elapsedNs(start));
-        if (!result.ok)
-            return reportMissing(metric, QStringLiteral("ms"), 2000, result.message);
+        if (!result.ok())
+            return reportMissing(metric, QStringLiteral("ms"), 2000, result.message());
     }
     if (QDir(paths::chapterBackupFolder()).entryList(QDir::Files).size() < 3'000)
         return reportMissing(metric, QStringLiteral("ms"), 2000, QStringLiteral("the chapter files were not copied"));

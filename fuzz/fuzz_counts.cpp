@@ -65,7 +65,7 @@ bool isPlain(QStringView text)
         }
         if (c.isSurrogate() || c == u'\r' || c.unicode() == 0x2028 || c.unicode() == 0x2029 || c.unicode() == 0xA0)
             return false;
-        if (c.unicode() >= 0x80 && encodeAnsi(text.mid(i, 1)).size() != 2)
+        if (c.unicode() >= 0x80 && encodeGb18030(text.mid(i, 1)).size() != 2)
             return false;
     }
     return true;

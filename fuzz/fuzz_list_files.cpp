@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     writeFileAtomically(paths::chapterDirectory(), bytes);
     writeFileAtomically(paths::songList(), bytes);
 
-    QStringList lines = decodeAnsi(bytes).split(QStringLiteral("\r\n"));
+    QStringList lines = decodeGb18030(bytes).split(QStringLiteral("\r\n"));
     if (lines.constLast().isEmpty())
         lines.removeLast();
 

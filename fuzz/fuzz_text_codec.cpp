@@ -44,22 +44,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Bytes from disk: decoding never loses a byte silently; a valid text comes back byte for byte.
     const QString text = fromDiskText(bytes);
-    const bool valid = isValidAnsi(bytes);
+    const bool valid = isValidGb18030(bytes);
     if (!valid)
         check(text.contains(QChar::ReplacementCharacter), "invalid bytes decoded without a replacement character");
     if (valid && !hasLoneLineFeed(bytes))
         check(toDiskText(text) == bytes, "valid disk text does not survive a round trip");
     if (valid)
-        check(encodeAnsi(decodeAnsi(bytes)) == bytes, "valid bytes do not survive decode and encode");
+        check(encodeGb18030(decodeGb18030(bytes)) == bytes, "valid bytes do not survive decode and encode");
 
     // The same bytes as a widget text (UTF-16): the table encoder agrees with the system converter
     // and decoding gives the text back.
     const QString widget = QString::fromUtf16(reinterpret_cast<const char16_t *>(data), qsizetype(size / 2));
-    const QByteArray encoded = encodeAnsi(widget);
+    const QByteArray encoded = encodeGb18030(widget);
     if (!hasLoneSurrogate(widget)) {
         QStringEncoder system("GB18030");
         check(encoded == system.encode(widget), "table encoder differs from the system converter");
-        check(decodeAnsi(encoded) == widget, "encoded widget text does not decode to itself");
+        check(decodeGb18030(encoded) == widget, "encoded widget text does not decode to itself");
         check(fromDiskText(toDiskText(widget)) == widget || widget.contains(u'\r'),
               "widget text does not survive a disk round trip");
     }

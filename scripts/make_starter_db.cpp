@@ -19,9 +19,9 @@ int main(int argc, char **argv)
     if (QFileInfo::exists(path))
         return 0;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QString error;
-    if (!aurvane::RecordDatabase::create(path, {QStringLiteral("第一章")}, &error)) {
-        QTextStream(stderr) << error << '\n';
+    const aurvane::Result<> created = aurvane::RecordDatabase::create(path, {QStringLiteral("第一章")});
+    if (!created) {
+        QTextStream(stderr) << created.message() << '\n';
         return 1;
     }
     return 0;

@@ -76,7 +76,7 @@ void AutoSaveTest::emptyTextGivesEmptyFile()
     QVERIFY(waitForAutoSave(QByteArray()));
     QVERIFY(QFileInfo::exists(paths::autoSaveFile()));
     host.content->setPlainText(QStringLiteral("内容"));
-    QVERIFY(waitForAutoSave(encodeAnsi(u"内容")));
+    QVERIFY(waitForAutoSave(encodeGb18030(u"内容")));
     host.content->selectAll();
     host.content->textCursor().removeSelectedText();
     QVERIFY(waitForAutoSave(QByteArray()));
@@ -87,7 +87,7 @@ void AutoSaveTest::idleWindowWritesNothing()
 {
     test::WritingHost host;
     host.content->setPlainText(QStringLiteral("一章"));
-    QVERIFY(waitForAutoSave(encodeAnsi(u"一章")));
+    QVERIFY(waitForAutoSave(encodeGb18030(u"一章")));
     auto *timer = host.findChild<QTimer *>(QStringLiteral("时钟2"));
     QVERIFY(QTest::qWaitFor([timer] { return !timer->isActive(); }));
 
@@ -102,7 +102,7 @@ void AutoSaveTest::deletedFileIsWrittenAgain()
 {
     test::WritingHost host;
     host.content->setPlainText(QStringLiteral("一章"));
-    QVERIFY(waitForAutoSave(encodeAnsi(u"一章")));
+    QVERIFY(waitForAutoSave(encodeGb18030(u"一章")));
     QVERIFY(QFile::remove(paths::autoSaveFile()));
     QVERIFY(host.showAndFocus(host.content));
     host.content->moveCursor(QTextCursor::End);
@@ -110,20 +110,20 @@ void AutoSaveTest::deletedFileIsWrittenAgain()
     QTest::keyClick(host.content, Qt::Key_X);
     QTest::keyClick(host.content, Qt::Key_Backspace);
     QCOMPARE(host.content->toPlainText(), QStringLiteral("一章"));
-    QVERIFY(waitForAutoSave(encodeAnsi(u"一章")));
+    QVERIFY(waitForAutoSave(encodeGb18030(u"一章")));
 }
 
 void AutoSaveTest::switchedOffWritesNothing()
 {
     test::WritingHost host;
     host.content->setPlainText(QStringLiteral("旧"));
-    QVERIFY(waitForAutoSave(encodeAnsi(u"旧")));
+    QVERIFY(waitForAutoSave(encodeGb18030(u"旧")));
     autoSaveSwitch(host)->setChecked(false);
     host.content->setPlainText(QStringLiteral("新"));
     QTest::qWait(50);
-    QCOMPARE(autoSaved(), encodeAnsi(u"旧"));
+    QCOMPARE(autoSaved(), encodeGb18030(u"旧"));
     autoSaveSwitch(host)->setChecked(true);
-    QVERIFY(waitForAutoSave(encodeAnsi(u"新")));
+    QVERIFY(waitForAutoSave(encodeGb18030(u"新")));
 }
 
 void AutoSaveTest::hiddenWindowKeepsSaving()
@@ -132,7 +132,7 @@ void AutoSaveTest::hiddenWindowKeepsSaving()
     QVERIFY(host.showAndFocus(host.content));
     host.hide();
     host.content->setPlainText(QStringLiteral("藏起来也保存"));
-    QVERIFY(waitForAutoSave(encodeAnsi(u"藏起来也保存")));
+    QVERIFY(waitForAutoSave(encodeGb18030(u"藏起来也保存")));
 }
 
 void AutoSaveTest::missingFolderStaysQuiet()
@@ -144,7 +144,7 @@ void AutoSaveTest::missingFolderStaysQuiet()
     // Once the folder is back, the next change is saved.
     QVERIFY(QDir().mkpath(host.dir.file(QStringLiteral("自动保存"))));
     host.content->setPlainText(QStringLiteral("第二版"));
-    QVERIFY(waitForAutoSave(encodeAnsi(u"第二版")));
+    QVERIFY(waitForAutoSave(encodeGb18030(u"第二版")));
 }
 
 QTEST_MAIN(AutoSaveTest)

@@ -239,7 +239,7 @@ void ChapterCompleteTest::sameNameTwice()
     QTest::mouseClick(groupOf(host).confirm, Qt::LeftButton);
     QVERIFY(watcher.waitForBoxes(2));
     QCOMPARE(watcher.texts(), (QStringList{u"章节保存成功"_qs, u"章节保存成功"_qs}));
-    QCOMPARE(host.dir.read(QStringLiteral("小说文件/第一章.txt")), encodeAnsi(u"新"));
+    QCOMPARE(host.dir.read(QStringLiteral("小说文件/第一章.txt")), encodeGb18030(u"新"));
     QCOMPARE(host.dir.read(QStringLiteral("目录/章节目录.zj")), kChapterOne + "\r\n" + kChapterOne + "\r\n");
 }
 
@@ -300,7 +300,7 @@ void ChapterCompleteTest::directoryWriteFails()
     QCOMPARE(watcher.seen().first().text, QStringLiteral("章节保存成功"));
     QVERIFY2(watcher.seen().at(1).text.contains(QDir::toNativeSeparators(paths::chapterDirectory())),
              qPrintable(watcher.seen().at(1).text));
-    QCOMPARE(host.dir.read(QStringLiteral("小说文件/第一章.txt")), encodeAnsi(u"正文"));
+    QCOMPARE(host.dir.read(QStringLiteral("小说文件/第一章.txt")), encodeGb18030(u"正文"));
 }
 
 void ChapterCompleteTest::cancel()

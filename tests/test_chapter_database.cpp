@@ -67,8 +67,7 @@ struct Writer {
 
     bool start()
     {
-        QString error;
-        if (!book.open(paths::chapterDatabase(), &error))
+        if (!book.open(paths::chapterDatabase()))
             return false;
         window = std::make_unique<WritingWindow>(&book);
         window->setAttribute(Qt::WA_DeleteOnClose, false);

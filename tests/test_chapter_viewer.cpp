@@ -4,7 +4,7 @@
 #include "platform/text_codec.h"
 #include "main_window_host.h"
 #include "shell/main_window.h"
-#include "shell/picture_button.h"
+#include "widgets/picture_button.h"
 
 #include <QLineEdit>
 #include <QListWidget>

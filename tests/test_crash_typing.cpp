@@ -111,7 +111,7 @@ void CrashTest::killedWhileTyping()
         QCOMPARE(test::integrityCheck(paths::chapterDatabase()), QStringLiteral("ok"));
         const test::StoredRecord db = test::firstRecord(paths::chapterDatabase());
         QCOMPARE(db.name, QStringLiteral("第一章"));
-        QVERIFY(isValidAnsi(db.text));
+        QVERIFY(isValidGb18030(db.text));
         const QString stored = fromDiskText(db.text);
         QVERIFY2(typed.startsWith(stored), qPrintable(QStringLiteral("round %1: the record is not a prefix of the "
                                                                       "typed text").arg(round)));
@@ -137,7 +137,7 @@ void CrashTest::killedWhileTyping()
             QVERIFY2(QFileInfo::exists(autoSave), qPrintable(QStringLiteral("round %1: no auto-save file").arg(round)));
         if (QFileInfo::exists(autoSave)) {
             const QByteArray bytes = dir.read(QStringLiteral("自动保存/自动保存文件【勿删】.txt"));
-            QVERIFY(isValidAnsi(bytes));
+            QVERIFY(isValidGb18030(bytes));
             const QString saved = fromDiskText(bytes);
             // It may come from an earlier start and then hold a little more than the record that
             // start was killed with: a prefix of what was typed in some start, never anything else.

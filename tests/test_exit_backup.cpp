@@ -77,9 +77,9 @@ void ExitBackupTest::copiesEverything()
     dir.write(kAutoSave, autoSaved);
     writeChapters(dir);
 
-    const ExitBackupResult result = runExitBackup(kMoment);
-    QVERIFY2(result.ok, qPrintable(result.message));
-    QCOMPARE(result.message, QStringLiteral("自动保存文件备份成功"));
+    const Result<QString> result = runExitBackup(kMoment);
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    QCOMPARE(result.value(), QStringLiteral("自动保存文件备份成功"));
     QCOMPARE(filesIn(dir, QStringLiteral("自动保存备份")), QStringList{kDatedName});
     QCOMPARE(dir.read(QStringLiteral("自动保存备份/") + kDatedName), autoSaved);
     QCOMPARE(filesIn(dir, QStringLiteral("小说文件备份")),
@@ -96,15 +96,15 @@ void ExitBackupTest::noAutoSaveFile()
     test::ProgramDirFixture dir;
     dir.createFolders();
     writeChapters(dir);
-    const ExitBackupResult result = runExitBackup(kMoment);
-    QVERIFY2(result.ok, qPrintable(result.message));
-    QCOMPARE(result.message, QStringLiteral("自动保存文件备份成功"));
+    const Result<QString> result = runExitBackup(kMoment);
+    QVERIFY2(result.ok(), qPrintable(result.message()));
+    QCOMPARE(result.value(), QStringLiteral("自动保存文件备份成功"));
     QVERIFY(filesIn(dir, QStringLiteral("自动保存备份")).isEmpty());
     QCOMPARE(dir.read(QStringLiteral("小说文件备份/第一章.txt")), QByteArray("new one"));
 
     // Not even the folders: nothing to copy is no failure.
     test::ProgramDirFixture bare;
-    QVERIFY(runExitBackup(kMoment).ok);
+    QVERIFY(runExitBackup(kMoment));
 }
 
 void ExitBackupTest::twiceInOneSecond()
@@ -112,9 +112,9 @@ void ExitBackupTest::twiceInOneSecond()
     test::ProgramDirFixture dir;
     dir.createFolders();
     dir.write(kAutoSave, "first");
-    QVERIFY(runExitBackup(kMoment).ok);
+    QVERIFY(runExitBackup(kMoment));
     dir.write(kAutoSave, "second");
-    QVERIFY(runExitBackup(kMoment).ok);
+    QVERIFY(runExitBackup(kMoment));
     const QString second = datedBackupName(kMoment, 2);
     QCOMPARE(filesIn(dir, QStringLiteral("自动保存备份")), (QStringList{second, kDatedName}));
     QCOMPARE(dir.read(QStringLiteral("自动保存备份/") + kDatedName), QByteArray("first"));
@@ -125,7 +125,7 @@ void ExitBackupTest::unchangedCopiesStay()
 {
     test::ProgramDirFixture dir;
     writeChapters(dir);
-    QVERIFY(runExitBackup(kMoment).ok);
+    QVERIFY(runExitBackup(kMoment));
     // Mark both copies as old: only the one whose chapter changed may be written again.
     const QDateTime old(QDate(2020, 1, 1), QTime(0, 0));
     for (const QString &name : {QStringLiteral("第一章.txt"), QStringLiteral("第二章.TXT")}) {
@@ -134,7 +134,7 @@ void ExitBackupTest::unchangedCopiesStay()
         QVERIFY(copy.setFileTime(old, QFileDevice::FileModificationTime));
     }
     dir.write(QStringLiteral("小说文件/第一章.txt"), "new two"); // same length, other bytes
-    QVERIFY(runExitBackup(kMoment.addSecs(1)).ok);
+    QVERIFY(runExitBackup(kMoment.addSecs(1)));
     QCOMPARE(dir.read(QStringLiteral("小说文件备份/第一章.txt")), QByteArray("new two"));
     QCOMPARE(QFileInfo(dir.file(QStringLiteral("小说文件备份/第二章.TXT"))).lastModified(), old);
     QCOMPARE(filesIn(dir, QStringLiteral("小说文件备份")),
@@ -171,10 +171,10 @@ void ExitBackupTest::failures()
     if (!named.startsWith(u"小说文件备份"))
         QVERIFY(QDir().mkpath(dir.file(QStringLiteral("小说文件备份"))));
 
-    const ExitBackupResult result = runExitBackup(kMoment);
-    QVERIFY(!result.ok);
-    QVERIFY(!result.message.contains(u"成功"));
-    QVERIFY2(result.message.contains(QDir::toNativeSeparators(dir.file(named))), qPrintable(result.message));
+    const Result<QString> result = runExitBackup(kMoment);
+    QVERIFY(!result.ok());
+    QVERIFY(!result.message().contains(u"成功"));
+    QVERIFY2(result.message().contains(QDir::toNativeSeparators(dir.file(named))), qPrintable(result.message()));
     QVERIFY2(QFileInfo(dir.file(stillCopied)).isFile(), qPrintable(stillCopied));
 }
 

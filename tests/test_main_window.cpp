@@ -5,8 +5,8 @@
 #include "platform/gui/font_fallback.h"
 #include "main_window_host.h"
 #include "shell/main_window.h"
-#include "shell/picture_button.h"
-#include "shell/transparent_label.h"
+#include "widgets/picture_button.h"
+#include "widgets/transparent_label.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>

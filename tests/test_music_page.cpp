@@ -6,7 +6,7 @@
 #include "platform/text_codec.h"
 #include "main_window_host.h"
 #include "shell/main_window.h"
-#include "shell/picture_button.h"
+#include "widgets/picture_button.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -110,12 +110,12 @@ void MusicPageTest::addedSongsAreListedAndStored()
     QCOMPARE(m.label->text(), song);
     QCOMPARE(m.player->file(), song);
     QCOMPARE(m.items(), QStringList{song});
-    QCOMPARE(m.songFile(), encodeAnsi(song) + "\r\n");
+    QCOMPARE(m.songFile(), encodeGb18030(song) + "\r\n");
 
     m.add(song); // the same file twice: two entries, two items
     m.add(QStringLiteral("/x/b.mp3"));
     QCOMPARE(m.items(), (QStringList{song, song, QStringLiteral("/x/b.mp3")}));
-    QCOMPARE(m.songFile(), encodeAnsi(song) + "\r\n" + encodeAnsi(song) + "\r\n/x/b.mp3\r\n");
+    QCOMPARE(m.songFile(), encodeGb18030(song) + "\r\n" + encodeGb18030(song) + "\r\n/x/b.mp3\r\n");
 
     // After the next reload the newest stands on top.
     m.clickPictureButton(QStringLiteral("图形按钮3"));
@@ -130,7 +130,7 @@ void MusicPageTest::songListKeepsForeignBytes()
     const QByteArray before("\xd2\xf4\xc0\xd6.mp3\r\nbad\xff\xfe.mp3\r\nodd\nline\r\n");
     m.dir.write(QStringLiteral("目录/歌曲目录.gq"), before);
     m.add(QStringLiteral("/新.mp3"));
-    QCOMPARE(m.songFile(), before + encodeAnsi(u"/新.mp3") + "\r\n");
+    QCOMPARE(m.songFile(), before + encodeGb18030(u"/新.mp3") + "\r\n");
 }
 
 void MusicPageTest::unwritableSongListIsReported()

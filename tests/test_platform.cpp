@@ -4,6 +4,7 @@
 #include "platform/record_database.h"
 #include "platform/text_codec.h"
 #include "program_dir_fixture.h"
+#include "storage/chapter_book.h"
 #include "storage/data_paths.h"
 
 #include <QDir>
@@ -17,7 +18,7 @@ using namespace aurvane;
 
 namespace {
 // Both writers: the one for single files and the deferred one for batches (plus syncFolder()).
-WriteResult writeWith(bool deferred, const QString &path, const QByteArray &data)
+Result<> writeWith(bool deferred, const QString &path, const QByteArray &data)
 {
     return deferred ? writeFileAtomicallyDeferred(path, data) : writeFileAtomically(path, data);
 }
@@ -75,9 +76,9 @@ void PlatformTest::codecRoundTrip()
 void PlatformTest::codecGbkBytesForGbkText()
 {
     // "，" U+FF0C is A3 AC in GBK; "。" U+3002 is A1 A3.
-    QCOMPARE(encodeAnsi(u"，。"), QByteArray("\xa3\xac\xa1\xa3"));
-    QVERIFY(isValidAnsi(QByteArray("\xa3\xac")));
-    QVERIFY(!isValidAnsi(QByteArray("\xff\xff\x80")));
+    QCOMPARE(encodeGb18030(u"，。"), QByteArray("\xa3\xac\xa1\xa3"));
+    QVERIFY(isValidGb18030(QByteArray("\xa3\xac")));
+    QVERIFY(!isValidGb18030(QByteArray("\xff\xff\x80")));
 }
 
 void PlatformTest::invalidBytesDecodeWithoutLoss()
@@ -86,7 +87,7 @@ void PlatformTest::invalidBytesDecodeWithoutLoss()
     QVERIFY(text.startsWith(u"ok"));
     QVERIFY(text.endsWith(u"\nnext"));
     // A character cut off at the very end is shown, not dropped.
-    QCOMPARE(decodeAnsi(QByteArray("a\xb5")), QStringLiteral("a\uFFFD"));
+    QCOMPARE(decodeGb18030(QByteArray("a\xb5")), QStringLiteral("a\uFFFD"));
 }
 
 void PlatformTest::encoderAgreesWithSystemConverter()
@@ -99,8 +100,8 @@ void PlatformTest::encoderAgreesWithSystemConverter()
         all.append(QString::fromUcs4(&cp, 1));
     }
     QStringEncoder system("GB18030");
-    QCOMPARE(encodeAnsi(all), system.encode(all));
-    QCOMPARE(decodeAnsi(encodeAnsi(all)), all);
+    QCOMPARE(encodeGb18030(all), system.encode(all));
+    QCOMPARE(decodeGb18030(encodeGb18030(all)), all);
 }
 
 void PlatformTest::decoderAgreesWithSystemConverter()
@@ -119,7 +120,7 @@ void PlatformTest::decoderAgreesWithSystemConverter()
             const QByteArray pair{char(lead), char(trail)};
             const QByteArray line = pair + '\n';
             const QString expected = system(line);
-            if (decodeAnsi(line) != expected)
+            if (decodeGb18030(line) != expected)
                 ++mismatches;
             if (expected.size() == 2 && expected.at(0) != QChar::ReplacementCharacter)
                 all += pair + "\r\n";
@@ -127,12 +128,12 @@ void PlatformTest::decoderAgreesWithSystemConverter()
     }
     QCOMPARE(mismatches, 0);
     QString expected = system(all);
-    QCOMPARE(decodeAnsi(all), expected);
+    QCOMPARE(decodeGb18030(all), expected);
     QCOMPARE(fromDiskText(all), expected.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     for (const QByteArray &mixed : {QByteArray("\xb5\xda\x94\x39\xfc\x36\r\nx"), QByteArray("a\x80\xb5\xda\n"),
                                     QByteArray("\xb5\r\n\xda\n")})
-        QCOMPARE(decodeAnsi(mixed), system(mixed));
-    QCOMPARE(decodeAnsi("\xb5\xda\x81"), QStringLiteral("第\uFFFD"));
+        QCOMPARE(decodeGb18030(mixed), system(mixed));
+    QCOMPARE(decodeGb18030("\xb5\xda\x81"), QStringLiteral("第\uFFFD"));
 }
 
 void PlatformTest::atomicWriteReplacesWholeFile()
@@ -140,12 +141,12 @@ void PlatformTest::atomicWriteReplacesWholeFile()
     QFETCH(bool, deferred);
     test::ProgramDirFixture dir;
     const QString path = dir.file(QStringLiteral("a.txt"));
-    QVERIFY(writeWith(deferred, path, QByteArray(1000, 'x')).ok);
+    QVERIFY(writeWith(deferred, path, QByteArray(1000, 'x')));
     // What a crash in the middle of an earlier deferred write leaves beside the target.
     dir.write(QStringLiteral("a.txt.aurvane-part"), "half");
-    const WriteResult result = writeWith(deferred, path, "short");
-    QVERIFY(result.ok);
-    QVERIFY(result.error.isEmpty());
+    const Result<> result = writeWith(deferred, path, "short");
+    QVERIFY(result.ok());
+    QVERIFY(result.message().isEmpty());
     QVERIFY(syncFolder(dir.path()));
     QCOMPARE(readWholeFile(path), QByteArray("short"));
     QStringList expected{QStringLiteral("a.txt")};
@@ -159,10 +160,10 @@ void PlatformTest::atomicWriteReportsMissingFolder()
     QFETCH(bool, deferred);
     test::ProgramDirFixture dir;
     const QString path = dir.file(QStringLiteral("没有/a.txt"));
-    const WriteResult result = writeWith(deferred, path, "x");
-    QVERIFY(!result.ok);
-    QVERIFY2(result.error.contains(QDir::toNativeSeparators(path)), qPrintable(result.error));
-    QVERIFY(result.error.startsWith(u"无法写入文件"));
+    const Result<> result = writeWith(deferred, path, "x");
+    QVERIFY(!result.ok());
+    QVERIFY2(result.message().contains(QDir::toNativeSeparators(path)), qPrintable(result.message()));
+    QVERIFY(result.message().startsWith(u"无法写入文件"));
 }
 
 void PlatformTest::readMissingFileGivesEmptyBytes()
@@ -189,8 +190,7 @@ void PlatformTest::recordCursorWalk()
     test::ProgramDirFixture dir;
     dir.createDatabase({{QStringLiteral("A"), QString()}, {QStringLiteral("B"), QString()}, {QStringLiteral("C"), QString()}});
     RecordDatabase db;
-    QString error;
-    QVERIFY2(db.open(paths::chapterDatabase(), &error), qPrintable(error));
+    QVERIFY(db.open(paths::chapterDatabase()));
     QStringList names;
     QList<int> numbers;
     for (db.goTop(); !db.eof(); db.skip(1)) {
@@ -259,12 +259,12 @@ void PlatformTest::recordOpenFailures()
     const QByteArray before = readWholeFile(path);
     const QStringList filesBefore = QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files);
 
-    RecordDatabase db;
-    QString error;
-    QVERIFY(!db.open(path, &error));
-    QVERIFY2(error.contains(expected), qPrintable(error));
-    QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
-    QVERIFY(!db.isOpen());
+    ChapterBook book;
+    const Result<> opened = book.open(path);
+    QVERIFY(!opened);
+    QVERIFY2(opened.message().contains(expected), qPrintable(opened.message()));
+    QVERIFY2(opened.message().contains(QDir::toNativeSeparators(path)), qPrintable(opened.message()));
+    QVERIFY(!book.isOpen());
     QCOMPARE(readWholeFile(path), before);
     QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files), filesBefore);
 }
@@ -277,13 +277,13 @@ void PlatformTest::recordCheckpointFoldsLogIntoFile()
     dir.createDatabase({{QStringLiteral("A"), QString()}});
     RecordDatabase db;
     QVERIFY(db.open(paths::chapterDatabase()));
-    QVERIFY(db.writeFields(encodeAnsi(u"正文"), QStringLiteral("甲")));
+    QVERIFY(db.writeFields(encodeGb18030(u"正文"), QStringLiteral("甲")));
     const auto fileAloneText = [&] {
         const QString copy = dir.file(QStringLiteral("copy.edb"));
         QFile::remove(copy);
         QFile::copy(paths::chapterDatabase(), copy);
         RecordDatabase alone;
-        return alone.open(copy) ? decodeAnsi(alone.readText()) : QStringLiteral("(unreadable)");
+        return alone.open(copy) ? decodeGb18030(alone.readText()) : QStringLiteral("(unreadable)");
     };
     QCOMPARE(fileAloneText(), QString());
     QVERIFY(db.checkpoint());
@@ -298,11 +298,11 @@ void PlatformTest::recordWritesSurviveReopen()
     {
         RecordDatabase db;
         QVERIFY(db.open(paths::chapterDatabase()));
-        QVERIFY(db.writeFields(encodeAnsi(u"正文"), QStringLiteral("甲")));
+        QVERIFY(db.writeFields(encodeGb18030(u"正文"), QStringLiteral("甲")));
     }
     RecordDatabase again;
     QVERIFY(again.open(paths::chapterDatabase()));
-    QCOMPARE(decodeAnsi(again.readText()), QStringLiteral("正文"));
+    QCOMPARE(decodeGb18030(again.readText()), QStringLiteral("正文"));
     QCOMPARE(again.readName(), QStringLiteral("甲"));
 }
 

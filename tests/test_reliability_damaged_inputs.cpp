@@ -142,7 +142,7 @@ void DamagedInputsTest::undecodableTextIsKeptUntilTheAuthorTypes()
         db.goTop();
         QVERIFY(db.writeFields(damaged, QStringLiteral("  第一章")));
     }
-    QVERIFY(!isValidAnsi(damaged));
+    QVERIFY(!isValidGb18030(damaged));
     {
         StartupSequence startup;
         QSignalSpy ready(&startup, &StartupSequence::writingWindowReady);
@@ -197,18 +197,18 @@ void DamagedInputsTest::cutOffCharacterIsShown()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(fromDiskText(bytes), text);
-    QCOMPARE(isValidAnsi(bytes), !text.contains(QChar::ReplacementCharacter));
+    QCOMPARE(isValidGb18030(bytes), !text.contains(QChar::ReplacementCharacter));
 }
 
 void DamagedInputsTest::damagedListAndChapterFiles_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("lines"); // the file's lines, oldest first
-    const QByteArray one = encodeAnsi(u"第一章");
+    const QByteArray one = encodeGb18030(u"第一章");
     QTest::newRow("bytes that are no GB18030")
         << one + "\r\n\x81\x20\r\n\xff" << QStringList{u"第一章"_qs, u"\uFFFD "_qs, u"\uFFFD"_qs};
     QTest::newRow("lone CR and lone LF")
-        << encodeAnsi(u"甲\r乙\n丙\r\n丁") << QStringList{u"甲\r乙\n丙"_qs, u"丁"_qs};
+        << encodeGb18030(u"甲\r乙\n丙\r\n丁") << QStringList{u"甲\r乙\n丙"_qs, u"丁"_qs};
     QTest::newRow("empty lines") << QByteArray("\r\n\r\n") + one + "\r\n\r\n"
                                  << QStringList{QString(), QString(), u"第一章"_qs, QString()};
     QTest::newRow("NUL byte") << one + QByteArray("\0", 1) + one + "\r\n" << QStringList{u"第一章\0第一章"_qs};
@@ -217,7 +217,7 @@ void DamagedInputsTest::damagedListAndChapterFiles_data()
     QByteArray big;
     for (int i = 0; big.size() < 10 * 1024 * 1024; ++i) {
         many.append(QStringLiteral("第%1章").arg(i));
-        big += encodeAnsi(many.last()) + "\r\n";
+        big += encodeGb18030(many.last()) + "\r\n";
     }
     QTest::newRow("10 MB of lines") << big << many;
     // A chapter of 10 MB: paragraphs of Chinese text, as a very long novel would hold.
@@ -226,7 +226,7 @@ void DamagedInputsTest::damagedListAndChapterFiles_data()
     QByteArray text;
     while (text.size() < 10 * 1024 * 1024) {
         paragraphs.append(paragraph);
-        text += encodeAnsi(paragraph) + "\r\n";
+        text += encodeGb18030(paragraph) + "\r\n";
     }
     QTest::newRow("10 MB of text") << text << paragraphs;
 }
@@ -263,7 +263,7 @@ void DamagedInputsTest::damagedListAndChapterFiles()
     QVERIFY(itemTexts(music.findChild<QListWidget *>(QStringLiteral("列表框1"))) == newestFirst);
 
     // The same bytes as a chapter file: shown as decoded, line breaks as the box holds them.
-    dir.write(QStringLiteral("目录/章节目录.zj"), encodeAnsi(u"第一章\r\n"));
+    dir.write(QStringLiteral("目录/章节目录.zj"), encodeGb18030(u"第一章\r\n"));
     dir.write(QStringLiteral("小说文件/第一章.txt"), bytes);
     viewer.loadChapterList();
     chapters->setCurrentRow(0);

@@ -185,12 +185,12 @@ void NoRoomTest::atomicWriteOnFullDiskKeepsOldFile()
         QSKIP(qPrintable(disk.skipReason()));
     const QString path = folder.filePath(QStringLiteral("章节目录.zj"));
     const QByteArray old = toDiskText(u"第一章\n");
-    QVERIFY(writeFileAtomically(path, old).ok);
+    QVERIFY(writeFileAtomically(path, old));
     QVERIFY(!fillUp(folder.path()).isEmpty());
 
-    const WriteResult result = writeFileAtomically(path, QByteArray(size, 'n'));
-    QVERIFY(!result.ok);
-    QVERIFY2(result.error.contains(QDir::toNativeSeparators(path)), qPrintable(result.error));
+    const Result<> result = writeFileAtomically(path, QByteArray(size, 'n'));
+    QVERIFY(!result.ok());
+    QVERIFY2(result.message().contains(QDir::toNativeSeparators(path)), qPrintable(result.message()));
     QCOMPARE(readWholeFile(path), old);
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), (QStringList{QStringLiteral("filler"), QStringLiteral("章节目录.zj")}));
 }
@@ -293,7 +293,7 @@ void NoRoomTest::unreadableSongListIsNotReplaced()
 {
     test::ProgramDirFixture dir;
     dir.createFolders();
-    const QByteArray songs = encodeAnsi(u"D:/音乐/一.mp3\r\nD:/音乐/二.mp3\r\n");
+    const QByteArray songs = encodeGb18030(u"D:/音乐/一.mp3\r\nD:/音乐/二.mp3\r\n");
     dir.write(QStringLiteral("目录/歌曲目录.gq"), songs);
     QVERIFY(QFile::setPermissions(paths::songList(), QFileDevice::WriteOwner));
     MusicPage page;

@@ -122,8 +122,8 @@ void WriterLayoutTest::windowFollowsRules()
     test::ProgramDirFixture dir;
     dir.createDatabase({{QStringLiteral("第一章"), QStringLiteral("正文")}});
     ChapterBook book;
-    QString error;
-    QVERIFY2(book.open(paths::chapterDatabase(), &error), qPrintable(error));
+    const Result<> opened = book.open(paths::chapterDatabase());
+    QVERIFY2(opened, qPrintable(opened.message()));
     WritingWindow window(&book);
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     QVERIFY(window.loadChapters());

@@ -78,7 +78,7 @@ void WritingWindowAidsTest::loadedChapterIsCountedAndSaved()
     Session session;
     QVERIFY(session.start());
     QCOMPARE(session.count->text(), QStringLiteral("5"));
-    QVERIFY(QTest::qWaitFor([] { return fileBytes(paths::autoSaveFile()) == encodeAnsi(u"开头，ＡＢ"); }));
+    QVERIFY(QTest::qWaitFor([] { return fileBytes(paths::autoSaveFile()) == encodeGb18030(u"开头，ＡＢ"); }));
     // Another chapter from the list: count and auto-save follow.
     auto *list = session.window->findChild<QListWidget *>(QStringLiteral("列表框"));
     list->setCurrentRow(1);
@@ -139,7 +139,7 @@ void WritingWindowAidsTest::statisticsReachTheRecord()
     // The half-width text is the chapter now: the record and the auto-save file get it.
     QCOMPARE(session.content->toPlainText(), QStringLiteral("开头,AB"));
     QVERIFY(QTest::qWaitFor([] { return storedText(1) == QStringLiteral("开头,AB"); }));
-    QVERIFY(QTest::qWaitFor([] { return fileBytes(paths::autoSaveFile()) == encodeAnsi(u"开头,AB"); }));
+    QVERIFY(QTest::qWaitFor([] { return fileBytes(paths::autoSaveFile()) == encodeGb18030(u"开头,AB"); }));
 }
 
 void WritingWindowAidsTest::wideListAndEscape_data()

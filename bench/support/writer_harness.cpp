@@ -24,10 +24,12 @@ void activate(QWidget *window, QWidget *focus)
 WriterHarness::WriterHarness(const QList<ChapterRecord> &chapters)
     : m_book(std::make_unique<ChapterBook>())
 {
-    QString error;
-    if (!createChapterDatabase(m_dir.path(), chapters)
-        || !m_book->open(m_dir.file(QStringLiteral("小说数据/data.edb")), &error)) {
-        qWarning("staging the chapter database failed: %s", qPrintable(error));
+    if (!createChapterDatabase(m_dir.path(), chapters)) {
+        qWarning("staging the chapter database failed");
+        return;
+    }
+    if (const Result<> opened = m_book->open(m_dir.file(QStringLiteral("小说数据/data.edb"))); !opened) {
+        qWarning("opening the chapter database failed: %s", qPrintable(opened.message()));
         return;
     }
     m_window = new WritingWindow(m_book.get());

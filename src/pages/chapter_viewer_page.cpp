@@ -3,8 +3,8 @@
 #include "pages/newest_first_list.h"
 #include "platform/file_io.h"
 #include "platform/text_codec.h"
-#include "shell/pixel_font.h"
 #include "storage/data_paths.h"
+#include "widgets/pixel_font.h"
 
 #include <QDir>
 #include <QFileInfo>

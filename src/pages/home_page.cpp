@@ -1,8 +1,8 @@
 #include "pages/home_page.h"
 
-#include "shell/picture_button.h"
-#include "shell/pixel_font.h"
-#include "shell/transparent_label.h"
+#include "widgets/picture_button.h"
+#include "widgets/pixel_font.h"
+#include "widgets/transparent_label.h"
 
 #include <QRandomGenerator>
 #include <QTimer>

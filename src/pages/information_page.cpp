@@ -2,9 +2,9 @@
 
 #include "pages/browser_view.h"
 #include "pages/web_addresses.h"
-#include "shell/bundled_assets.h"
-#include "shell/pixel_font.h"
-#include "shell/transparent_label.h"
+#include "widgets/bundled_assets.h"
+#include "widgets/pixel_font.h"
+#include "widgets/transparent_label.h"
 
 #include <QDesktopServices>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "pages/mini_player.h"
 
-#include "shell/pixel_font.h"
+#include "widgets/pixel_font.h"
 
 #include <QAudioOutput>
 #include <QLabel>

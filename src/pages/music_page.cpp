@@ -7,9 +7,9 @@
 #include "platform/file_io.h"
 #include "platform/gui/message_box.h"
 #include "platform/text_codec.h"
-#include "shell/pixel_font.h"
 #include "storage/data_paths.h"
 #include "storage/file_copy.h"
+#include "widgets/pixel_font.h"
 
 #include <QFileDialog>
 #include <QGroupBox>
@@ -91,14 +91,14 @@ void MusicPage::addSong()
     // Append to the bytes on disk as they are, so lines written by other hands survive unchanged; a list
     // that exists but cannot be read is left alone rather than replaced by the new line.
     const QString notListed = QStringLiteral("\n这首歌可以播放，但不会记入歌曲目录。");
-    const ReadResult existing = readFileChecked(paths::songList());
-    if (!existing.ok) {
-        showMessage(this, existing.error + notListed, MessageStyle::Exclamation);
+    const Result<QByteArray> existing = readFileChecked(paths::songList());
+    if (!existing) {
+        showMessage(this, existing.message() + notListed, MessageStyle::Exclamation);
         return;
     }
-    const WriteResult written = writeFileAtomically(paths::songList(), existing.bytes + encodeAnsi(path) + "\r\n");
-    if (!written.ok)
-        showMessage(this, written.error + notListed, MessageStyle::Exclamation);
+    const Result<> written = writeFileAtomically(paths::songList(), existing.value() + encodeGb18030(path) + "\r\n");
+    if (!written)
+        showMessage(this, written.message() + notListed, MessageStyle::Exclamation);
 }
 
 void MusicPage::showSong()

@@ -15,7 +15,7 @@ void fillNewestFirst(QListWidget *list, const QString &path)
     // out in a second instead of measuring every item first (over ten seconds).
     list->setUniformItemSizes(true);
     list->clear();
-    QStringList lines = decodeAnsi(readWholeFile(path)).split(QStringLiteral("\r\n"));
+    QStringList lines = decodeGb18030(readWholeFile(path)).split(QStringLiteral("\r\n"));
     // Every line the program writes ends with CR LF; the split leaves one empty piece behind it.
     if (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();

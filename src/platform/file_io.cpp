@@ -12,53 +12,53 @@
 #endif
 
 namespace aurvane {
+namespace {
+Result<> writeFailure(const QString &path, const QString &reason)
+{
+    return Result<>::failure(QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason));
+}
+} // namespace
 
-WriteResult writeFileAtomically(const QString &path, const QByteArray &data)
+Result<> writeFileAtomically(const QString &path, const QByteArray &data)
 {
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    const auto failure = [&path](const QString &reason) {
-        return WriteResult{false, QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason)};
-    };
     if (!file.open(QIODevice::WriteOnly))
-        return failure(file.errorString());
+        return writeFailure(path, file.errorString());
     // The data must be on disk before commit(): Qt's commit() ignores a failed final flush and would
     // rename a short or empty temporary file over the target (a full disk does that to small files).
     if (file.write(data) != data.size() || !file.flush()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        return failure(reason);
+        return writeFailure(path, reason);
     }
     if (!file.commit())
-        return failure(file.errorString());
-    return WriteResult{true, {}};
+        return writeFailure(path, file.errorString());
+    return {};
 }
 
-WriteResult writeFileAtomicallyDeferred(const QString &path, const QByteArray &data)
+Result<> writeFileAtomicallyDeferred(const QString &path, const QByteArray &data)
 {
 #ifdef Q_OS_UNIX
-    const auto failure = [&path](const QString &reason) {
-        return WriteResult{false, QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason)};
-    };
     // A fixed name beside the target: one left by a crash is simply replaced.
     const QString temporary = path + QStringLiteral(".aurvane-part");
     QFile::remove(temporary);
     QFile file(temporary);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return failure(file.errorString());
+        return writeFailure(path, file.errorString());
     if (file.write(data) != data.size() || !file.flush()) {
         const QString reason = file.errorString();
         file.remove();
-        return failure(reason);
+        return writeFailure(path, reason);
     }
     file.close();
     // rename() replaces the target in one step, as the atomic writer does.
     if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
         const QString reason = qt_error_string(errno);
         QFile::remove(temporary);
-        return failure(reason);
+        return writeFailure(path, reason);
     }
-    return WriteResult{true, {}};
+    return {};
 #else
     return writeFileAtomically(path, data);
 #endif

@@ -1,23 +1,21 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace aurvane {
 
-struct WriteResult {
-    bool ok = false;
-    QString error; // a Chinese sentence that names the file, empty on success
-};
-
 // Replaces the whole file: writes a temporary file in the same folder, flushes it and renames it over
-// the target, so a crash leaves either the old or the new file, never a truncated one.
-WriteResult writeFileAtomically(const QString &path, const QByteArray &data);
+// the target, so a crash leaves either the old or the new file, never a truncated one. A failure names
+// the file.
+Result<> writeFileAtomically(const QString &path, const QByteArray &data);
 
 // For a batch of copies (the exit backup): the same temporary file and rename, but the disk is not
 // waited for after each file; call syncFolder() once the batch is written. Until then a power cut may
 // lose copies of the batch, never the files they were made from.
-WriteResult writeFileAtomicallyDeferred(const QString &path, const QByteArray &data);
+Result<> writeFileAtomicallyDeferred(const QString &path, const QByteArray &data);
 // Waits until everything written into the folder's file system has reached the disk.
 bool syncFolder(const QString &folder);
 

@@ -47,30 +47,28 @@ void RecordDatabase::close()
     m_logPending = false;
 }
 
-bool RecordDatabase::open(const QString &path, QString *error)
+Result<void, RecordDatabase::OpenFailure> RecordDatabase::open(const QString &path)
 {
     close();
-    const auto fail = [&](const QString &reason) {
-        if (error)
-            *error = QStringLiteral("无法打开章节数据库“%1”：%2").arg(nativePath(path), reason);
+    const auto fail = [this](OpenFault fault, const QString &detail = {}) {
         close();
-        return false;
+        return Result<void, OpenFailure>::failure(OpenFailure{fault, detail});
     };
     const QFileInfo info(path);
     if (!info.exists())
-        return fail(QStringLiteral("文件不存在。"));
+        return fail(OpenFault::Missing);
     if (!info.isFile())
-        return fail(QStringLiteral("这不是一个文件。"));
+        return fail(OpenFault::NotAFile);
     if (!info.isReadable())
-        return fail(QStringLiteral("文件无法读取。"));
+        return fail(OpenFault::Unreadable);
     // Saving needs the file and its folder (SQLite keeps its journal beside the file); a database used
     // before cannot even be read from a read-only folder, so say so before SQLite gives a vaguer reason.
     if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable())
-        return fail(QStringLiteral("文件或它所在的文件夹是只读的，无法保存章节。"));
+        return fail(OpenFault::ReadOnly);
 
     // Read-write but never create: a missing file must stay missing.
     if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        return fail(QStringLiteral("文件无法打开（%1）。").arg(sqliteMessage(m_db)));
+        return fail(OpenFault::CannotOpen, sqliteMessage(m_db));
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, 2000);
 
@@ -83,27 +81,27 @@ bool RecordDatabase::open(const QString &path, QString *error)
         if (rc != SQLITE_OK) {
             const int primary = rc & 0xff;
             if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
-                return fail(QStringLiteral("文件已损坏或不是章节数据库。"));
-            return fail(QStringLiteral("文件中没有可用的章节表（%1）。").arg(sqliteMessage(m_db)));
+                return fail(OpenFault::NotADatabase);
+            return fail(OpenFault::NoRecordTable, sqliteMessage(m_db));
         }
     }
     if (sqlite3_db_readonly(m_db, "main") == 1)
-        return fail(QStringLiteral("文件或它所在的文件夹是只读的，无法保存章节。"));
+        return fail(OpenFault::ReadOnly);
     {
         Statement integrity;
         sqlite3_prepare_v2(m_db, "PRAGMA quick_check", -1, &integrity.handle, nullptr);
         if (!integrity.handle || sqlite3_step(integrity.handle) != SQLITE_ROW
             || QByteArrayView(reinterpret_cast<const char *>(sqlite3_column_text(integrity.handle, 0))) != "ok")
-            return fail(QStringLiteral("文件已损坏。"));
+            return fail(OpenFault::Damaged);
     }
     if (!loadRows())
-        return fail(QStringLiteral("读取章节记录失败（%1）。").arg(m_lastError));
+        return fail(OpenFault::RowsUnreadable, sqliteMessage(m_db));
 
     // WAL keeps every committed write across a killed process; NORMAL skips an fsync per commit.
     Statement journal;
     sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &journal.handle, nullptr);
     if (!journal.handle || sqlite3_step(journal.handle) != SQLITE_ROW)
-        return fail(QStringLiteral("无法写入数据库日志（%1）。").arg(sqliteMessage(m_db)));
+        return fail(OpenFault::LogUnwritable, sqliteMessage(m_db));
     sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     // The text of a million-character chapter fills about 500 pages; with the default 2 MB cache every
     // update of it spills to the log mid-transaction. The cache only grows as far as it is used.
@@ -121,18 +119,15 @@ bool RecordDatabase::open(const QString &path, QString *error)
     m_write = prepare("UPDATE records SET \"学号\" = ?1, \"姓名\" = ?2 WHERE recno = ?3");
     m_mark = prepare("UPDATE records SET deleted = 1 WHERE recno = ?1");
     if (!m_readName || !m_readText || !m_write || !m_mark)
-        return fail(QStringLiteral("章节表无法使用（%1）。").arg(m_lastError));
+        return fail(OpenFault::TableUnusable, sqliteMessage(m_db));
     goTop();
-    return true;
+    return {};
 }
 
-bool RecordDatabase::create(const QString &path, const QStringList &names, QString *error)
+Result<> RecordDatabase::create(const QString &path, const QStringList &names)
 {
-    if (QFileInfo::exists(path)) {
-        if (error)
-            *error = QStringLiteral("文件“%1”已经存在。").arg(nativePath(path));
-        return false;
-    }
+    if (QFileInfo::exists(path))
+        return Result<>::failure(QStringLiteral("文件“%1”已经存在。").arg(nativePath(path)));
     sqlite3 *db = nullptr;
     bool ok = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
               == SQLITE_OK;
@@ -157,32 +152,26 @@ bool RecordDatabase::create(const QString &path, const QStringList &names, QStri
              && sqlite3_step(insert.handle) == SQLITE_DONE;
     }
     ok = ok && sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!ok && error)
-        *error = QStringLiteral("无法创建章节数据库“%1”：%2").arg(nativePath(path), sqliteMessage(db));
+    const QString reason = ok ? QString() : sqliteMessage(db);
     sqlite3_close(db);
-    return ok;
+    if (!ok)
+        return Result<>::failure(QStringLiteral("无法创建数据库“%1”：%2").arg(nativePath(path), reason));
+    return {};
 }
 
 sqlite3_stmt *RecordDatabase::prepare(const char *sql) const
 {
     sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        m_lastError = sqliteMessage(m_db);
+    if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK)
         return nullptr;
-    }
     return statement;
 }
 
-bool RecordDatabase::step(sqlite3_stmt *statement) const
+bool RecordDatabase::step(sqlite3_stmt *statement)
 {
     const int rc = sqlite3_step(statement);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
-        m_lastError = sqliteMessage(m_db);
-        sqlite3_reset(statement);
-        return false;
-    }
     sqlite3_reset(statement);
-    return true;
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
 }
 
 bool RecordDatabase::loadRows()
@@ -190,18 +179,12 @@ bool RecordDatabase::loadRows()
     m_rows.clear();
     Statement all;
     if (sqlite3_prepare_v2(m_db, "SELECT recno, deleted FROM records ORDER BY recno", -1, &all.handle, nullptr)
-        != SQLITE_OK) {
-        m_lastError = sqliteMessage(m_db);
+        != SQLITE_OK)
         return false;
-    }
     int rc;
     while ((rc = sqlite3_step(all.handle)) == SQLITE_ROW)
         m_rows.push_back(Row{sqlite3_column_int64(all.handle, 0), sqlite3_column_int64(all.handle, 1) != 0});
-    if (rc != SQLITE_DONE) {
-        m_lastError = sqliteMessage(m_db);
-        return false;
-    }
-    return true;
+    return rc == SQLITE_DONE;
 }
 
 const RecordDatabase::Row *RecordDatabase::current() const
@@ -259,19 +242,15 @@ QStringList RecordDatabase::readAllNames() const
     names.reserve(qsizetype(m_rows.size()));
     // One pass in record order instead of a lookup per record: the chapter list of a long novel.
     Statement all;
-    if (sqlite3_prepare_v2(m_db, "SELECT \"姓名\" FROM records ORDER BY recno", -1, &all.handle, nullptr) != SQLITE_OK) {
-        m_lastError = sqliteMessage(m_db);
+    if (sqlite3_prepare_v2(m_db, "SELECT \"姓名\" FROM records ORDER BY recno", -1, &all.handle, nullptr) != SQLITE_OK)
         return {};
-    }
     int rc;
     while ((rc = sqlite3_step(all.handle)) == SQLITE_ROW) {
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(all.handle, 0));
         names.append(QString::fromUtf8(text, sqlite3_column_bytes(all.handle, 0)));
     }
-    if (rc != SQLITE_DONE) {
-        m_lastError = sqliteMessage(m_db);
+    if (rc != SQLITE_DONE)
         return {};
-    }
     return names;
 }
 
@@ -294,10 +273,8 @@ void RecordDatabase::appendBlank()
 {
     if (!m_db)
         return;
-    if (sqlite3_exec(m_db, "INSERT INTO records DEFAULT VALUES", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        m_lastError = sqliteMessage(m_db);
+    if (sqlite3_exec(m_db, "INSERT INTO records DEFAULT VALUES", nullptr, nullptr, nullptr) != SQLITE_OK)
         return;
-    }
     m_rows.push_back(Row{sqlite3_last_insert_rowid(m_db), false});
     m_cursor = m_rows.size() - 1;
     m_logPending = true;
@@ -330,18 +307,16 @@ void RecordDatabase::markDeleted()
     }
 }
 
-bool RecordDatabase::removeDeleted()
+Result<> RecordDatabase::removeDeleted()
 {
     if (!m_db)
-        return false;
-    if (sqlite3_exec(m_db, "DELETE FROM records WHERE deleted <> 0", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        m_lastError = sqliteMessage(m_db);
-        return false;
-    }
+        return Result<>::failure(QString());
+    if (sqlite3_exec(m_db, "DELETE FROM records WHERE deleted <> 0", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Result<>::failure(sqliteMessage(m_db));
     std::erase_if(m_rows, [](const Row &row) { return row.deleted; });
     m_cursor = 0;
     m_logPending = true;
-    return true;
+    return {};
 }
 
 bool RecordDatabase::checkpoint()
@@ -352,10 +327,8 @@ bool RecordDatabase::checkpoint()
     int copiedPages = 0;
     // Passive: never waits for a reader, never blocks a writer; what it cannot copy stays for next time.
     const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &copiedPages);
-    if (rc != SQLITE_OK) {
-        m_lastError = sqliteMessage(m_db);
+    if (rc != SQLITE_OK)
         return false;
-    }
     m_logPending = copiedPages < logPages;
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -17,22 +19,39 @@ namespace aurvane {
 class RecordDatabase
 {
 public:
-    enum class Field { Name, Text }; // "姓名" (text) and "学号" (bytes)
-
     RecordDatabase() = default;
     ~RecordDatabase();
     RecordDatabase(const RecordDatabase &) = delete;
     RecordDatabase &operator=(const RecordDatabase &) = delete;
 
-    // Opens an existing database for reading and writing; never creates one. On failure `error`
-    // holds a Chinese sentence naming the path and nothing on disk has changed.
-    bool open(const QString &path, QString *error = nullptr);
+    // Why open() failed; the caller words it for the author.
+    enum class OpenFault {
+        Missing,
+        NotAFile,
+        Unreadable,
+        ReadOnly,      // the file or its folder: nothing could be saved
+        CannotOpen,
+        NotADatabase,  // damaged, or not SQLite at all
+        NoRecordTable, // the table or one of its columns is missing
+        Damaged,       // the integrity check failed
+        RowsUnreadable,
+        LogUnwritable,
+        TableUnusable, // its statements could not be prepared
+    };
+    struct OpenFailure {
+        OpenFault fault;
+        QString detail; // SQLite's own words, where it gave some
+    };
+
+    // Opens an existing database for reading and writing; never creates one. On failure nothing on
+    // disk has changed.
+    Result<void, OpenFailure> open(const QString &path);
     bool isOpen() const { return m_db != nullptr; }
     void close();
 
-    // Creates a new database file with the table and the given chapter names (empty texts).
+    // Creates a new database file with the table and records of the given names (empty texts).
     // Fails when the file already exists.
-    static bool create(const QString &path, const QStringList &names, QString *error = nullptr);
+    static Result<> create(const QString &path, const QStringList &names);
 
     void goTop();
     bool eof() const;
@@ -48,7 +67,8 @@ public:
     void appendBlank();
     bool writeFields(const QByteArray &text, const QString &name);
     void markDeleted();
-    bool removeDeleted();
+    // Fails with SQLite's words.
+    Result<> removeDeleted();
 
     // Copies the writes gathered in the write-ahead log into the database file. Callers run it when
     // nothing is being typed; it does nothing when there has been no write since the last one.
@@ -56,7 +76,6 @@ public:
 
     int recordCount() const { return int(m_rows.size()); }
     bool hasDeletedRecords() const;
-    QString lastError() const { return m_lastError; }
 
 private:
     struct Row {
@@ -64,7 +83,7 @@ private:
         bool deleted;
     };
     sqlite3_stmt *prepare(const char *sql) const;
-    bool step(sqlite3_stmt *statement) const;
+    static bool step(sqlite3_stmt *statement);
     const Row *current() const;
     bool loadRows();
     void finalizeStatements();
@@ -77,7 +96,6 @@ private:
     sqlite3_stmt *m_write = nullptr;
     sqlite3_stmt *m_mark = nullptr;
     bool m_logPending = false; // written since the last checkpoint
-    mutable QString m_lastError;
 };
 
 } // namespace aurvane

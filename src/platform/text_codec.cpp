@@ -10,7 +10,15 @@
 
 namespace aurvane {
 namespace {
-constexpr const char *kAnsiName = "GB18030";
+constexpr const char *kCodecName = "GB18030";
+
+// Qt converts GB18030 only when it is built with ICU (Debian's Qt is; a Windows Qt may not be).
+// Without the converter every chapter would turn into nothing, so such a build stops at the first text.
+void requireConverter(const QStringConverter &converter)
+{
+    if (!converter.isValid())
+        qFatal("This Qt has no GB18030 converter (built without ICU): Aurvane cannot read or write its texts");
+}
 
 // GB18030 bytes of every BMP code unit, packed as (length << 24 | bytes...) for 1 and 2 byte forms,
 // and the 4-byte forms as their raw 32 bits with length 4 kept apart. Built once from the system
@@ -31,7 +39,8 @@ const EncodeTable &encodeTable()
             if (unit < 0xD800 || unit > 0xDFFF)
                 all.append(QChar(char16_t(unit)));
         }
-        QStringEncoder encoder(kAnsiName);
+        QStringEncoder encoder(kCodecName);
+        requireConverter(encoder);
         const QByteArray encoded = encoder.encode(all);
         const auto *data = reinterpret_cast<const quint8 *>(encoded.constData());
         qsizetype at = 0;
@@ -124,7 +133,8 @@ const DecodeTable &decodeTable()
                 probe.append(char(lead)).append(char(trail)).append('\n');
             }
         }
-        QStringDecoder decoder(kAnsiName);
+        QStringDecoder decoder(kCodecName);
+        requireConverter(decoder);
         const QString decoded = decoder.decode(probe);
         const QList<QStringView> lines = QStringView(decoded).split(u'\n');
         qsizetype line = 0;
@@ -180,7 +190,7 @@ std::optional<QString> decodeByTable(QByteArrayView bytes, bool narrowLineBreaks
 // tail turns it into a replacement character; the line feed itself is taken off again.
 QString decodeWhole(QByteArrayView bytes, bool *hadError)
 {
-    QStringDecoder decoder(kAnsiName, QStringDecoder::Flag::Stateless);
+    QStringDecoder decoder(kCodecName, QStringDecoder::Flag::Stateless);
     QString text;
     if (bytes.isEmpty() || uchar(bytes.back()) < 0x30) {
         text = decoder.decode(bytes);
@@ -197,12 +207,12 @@ QString decodeWhole(QByteArrayView bytes, bool *hadError)
 }
 } // namespace
 
-QByteArray encodeAnsi(QStringView text)
+QByteArray encodeGb18030(QStringView text)
 {
     return encode(text, false);
 }
 
-QString decodeAnsi(QByteArrayView bytes)
+QString decodeGb18030(QByteArrayView bytes)
 {
     if (std::optional<QString> text = decodeByTable(bytes, false))
         return *std::move(text);
@@ -226,7 +236,7 @@ QString fromDiskText(QByteArrayView bytes)
     return decodeWhole(narrowed, nullptr);
 }
 
-bool isValidAnsi(QByteArrayView bytes)
+bool isValidGb18030(QByteArrayView bytes)
 {
     bool hadError = false;
     const QString text = decodeWhole(bytes, &hadError);

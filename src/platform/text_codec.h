@@ -9,8 +9,8 @@ namespace aurvane {
 // (GB18030 bytes, CR LF line breaks, no byte-order mark, no terminating zero).
 
 // Plain GB18030 conversion, line breaks untouched.
-QByteArray encodeAnsi(QStringView text);
-QString decodeAnsi(QByteArrayView bytes);
+QByteArray encodeGb18030(QStringView text);
+QString decodeGb18030(QByteArrayView bytes);
 
 // Widget text to disk bytes: every LF becomes CR LF.
 QByteArray toDiskText(QStringView widgetText);
@@ -18,6 +18,6 @@ QByteArray toDiskText(QStringView widgetText);
 QString fromDiskText(QByteArrayView bytes);
 
 // True when the bytes decode as GB18030 without a replacement character.
-bool isValidAnsi(QByteArrayView bytes);
+bool isValidGb18030(QByteArrayView bytes);
 
 } // namespace aurvane

@@ -12,15 +12,21 @@
 
 #include <chrono>
 
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
 
 namespace aurvane {
 
 int runApplication(int argc, char **argv)
 {
+#ifdef Q_OS_UNIX
     // The browser engine refuses to start its sandbox as root; an author running as root still gets pages.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+#else
+    // Windows: an administrator account runs the sandbox like any other, nothing to set.
+#endif
     // No Qt::AA_ShareOpenGLContexts here: it would load OpenGL at every start. The browser engine sets
     // up the shared context when the first web page needs it (pages/browser_view_webengine.cpp).
     QApplication app(argc, argv);

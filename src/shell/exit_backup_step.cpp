@@ -7,11 +7,11 @@ namespace aurvane {
 
 void runExitBackupStep(QWidget *parent)
 {
-    const ExitBackupResult result = runExitBackup();
-    if (result.ok)
-        showMessage(parent, result.message, MessageStyle::Plain);
+    const Result<QString> backup = runExitBackup();
+    if (backup)
+        showMessage(parent, backup.value(), MessageStyle::Plain);
     else
-        showMessage(parent, result.message, MessageStyle::Exclamation, QStringLiteral("备份未完成"));
+        showMessage(parent, backup.message(), MessageStyle::Exclamation, QStringLiteral("备份未完成"));
 }
 
 } // namespace aurvane

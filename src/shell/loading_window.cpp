@@ -1,7 +1,7 @@
 #include "shell/loading_window.h"
 
-#include "shell/bundled_assets.h"
-#include "shell/transparent_label.h"
+#include "widgets/bundled_assets.h"
+#include "widgets/transparent_label.h"
 
 #include <QGuiApplication>
 #include <QLabel>

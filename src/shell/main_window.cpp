@@ -6,12 +6,12 @@
 #include "pages/information_page.h"
 #include "pages/music_page.h"
 #include "pages/research_page.h"
-#include "shell/bundled_assets.h"
-#include "shell/picture_button.h"
-#include "shell/pixel_font.h"
 #include "shell/sight_watcher.h"
-#include "shell/transparent_label.h"
 #include "storage/data_paths.h"
+#include "widgets/bundled_assets.h"
+#include "widgets/picture_button.h"
+#include "widgets/pixel_font.h"
+#include "widgets/transparent_label.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -38,9 +38,9 @@ void StartupSequence::openDatabaseAndWrite()
 {
     if (!m_main)
         return;
-    QString error;
-    if (!m_book->open(paths::chapterDatabase(), &error)) {
-        showMessage(m_main, error, MessageStyle::Exclamation, QStringLiteral("错误"));
+    const Result<> opened = m_book->open(paths::chapterDatabase());
+    if (!opened) {
+        showMessage(m_main, opened.message(), MessageStyle::Exclamation, QStringLiteral("错误"));
         Q_EMIT failed();
         return;
     }

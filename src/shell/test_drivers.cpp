@@ -81,10 +81,8 @@ void installTypist(StartupSequence &startup)
         return;
     QObject::connect(&startup, &StartupSequence::writingWindowReady, &startup, [&startup, path] {
         WritingWindow *window = startup.writingWindow();
-        auto *content = window->findChild<QPlainTextEdit *>(QStringLiteral("内容"));
-        auto *updateTimer = window->findChild<QTimer *>(QStringLiteral("时钟1"));
-        if (!content || !updateTimer)
-            return;
+        QPlainTextEdit *content = window->contentBox();
+        QTimer *updateTimer = window->updateTimer();
         auto log = std::make_shared<LineLog>(path);
         auto typed = std::make_shared<int>(0);
         // "S": typing starts on the chapter text as loaded; "K": a keystroke about to be sent (logged

@@ -7,15 +7,15 @@
 
 namespace aurvane {
 
-WriteResult AutoSaveFile::save(const QString &widgetText)
+Result<> AutoSaveFile::save(const QString &widgetText)
 {
     const QString path = paths::autoSaveFile();
     // The comparison keeps repeated saves of an unchanged text off the disk; a deleted file is rewritten.
     if (m_hasWritten && widgetText == m_lastWritten && QFileInfo::exists(path))
-        return WriteResult{true, {}};
-    const WriteResult result = writeFileAtomically(path, toDiskText(widgetText));
-    m_hasWritten = result.ok;
-    if (result.ok)
+        return {};
+    Result<> result = writeFileAtomically(path, toDiskText(widgetText));
+    m_hasWritten = result.ok();
+    if (result)
         m_lastWritten = widgetText;
     return result;
 }

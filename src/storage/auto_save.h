@@ -13,7 +13,7 @@ public:
     // Writes the text (GB18030, CR LF; an empty text gives 0 bytes) unless the file already holds
     // exactly what was last written. A failed write is remembered as not written, so the next call
     // tries again.
-    WriteResult save(const QString &widgetText);
+    Result<> save(const QString &widgetText);
 
 private:
     QString m_lastWritten;

@@ -2,6 +2,8 @@
 
 #include "platform/text_codec.h"
 
+#include <QDir>
+
 namespace aurvane {
 
 QStringView withoutLeadingSpaces(QStringView text)
@@ -12,21 +14,57 @@ QStringView withoutLeadingSpaces(QStringView text)
     return text.mid(start);
 }
 
-bool ChapterBook::open(const QString &path, QString *error)
+namespace {
+// Why the chapter database could not be opened, in the author's words.
+QString openFaultReason(const RecordDatabase::OpenFailure &failure)
 {
-    if (!m_db.open(path, error))
-        return false;
-    if (m_db.hasDeletedRecords() && !m_db.removeDeleted()) {
-        if (error)
-            *error = QStringLiteral("无法整理章节数据库：%1").arg(m_db.lastError());
-        m_db.close();
-        return false;
+    using Fault = RecordDatabase::OpenFault;
+    switch (failure.fault) {
+    case Fault::Missing:
+        return QStringLiteral("文件不存在。");
+    case Fault::NotAFile:
+        return QStringLiteral("这不是一个文件。");
+    case Fault::Unreadable:
+        return QStringLiteral("文件无法读取。");
+    case Fault::ReadOnly:
+        return QStringLiteral("文件或它所在的文件夹是只读的，无法保存章节。");
+    case Fault::CannotOpen:
+        return QStringLiteral("文件无法打开（%1）。").arg(failure.detail);
+    case Fault::NotADatabase:
+        return QStringLiteral("文件已损坏或不是章节数据库。");
+    case Fault::NoRecordTable:
+        return QStringLiteral("文件中没有可用的章节表（%1）。").arg(failure.detail);
+    case Fault::Damaged:
+        return QStringLiteral("文件已损坏。");
+    case Fault::RowsUnreadable:
+        return QStringLiteral("读取章节记录失败（%1）。").arg(failure.detail);
+    case Fault::LogUnwritable:
+        return QStringLiteral("无法写入数据库日志（%1）。").arg(failure.detail);
+    case Fault::TableUnusable:
+        return QStringLiteral("章节表无法使用（%1）。").arg(failure.detail);
+    }
+    return failure.detail;
+}
+} // namespace
+
+Result<> ChapterBook::open(const QString &path)
+{
+    const auto opened = m_db.open(path);
+    if (!opened)
+        return Result<>::failure(QStringLiteral("无法打开章节数据库“%1”：%2")
+                                     .arg(QDir::toNativeSeparators(path), openFaultReason(opened.error())));
+    if (m_db.hasDeletedRecords()) {
+        const Result<> compacted = m_db.removeDeleted();
+        if (!compacted) {
+            m_db.close();
+            return Result<>::failure(QStringLiteral("无法整理章节数据库：%1").arg(compacted.message()));
+        }
     }
     m_db.goTop();
-    return true;
+    return {};
 }
 
-QStringList ChapterBook::names()
+QStringList ChapterBook::fill()
 {
     QStringList result = m_db.readAllNames();
     // The walk leaves the cursor past the last record, as a record-by-record fill would.
@@ -41,46 +79,52 @@ QStringList ChapterBook::names()
     return result;
 }
 
-bool ChapterBook::lookupLive(int n)
+bool ChapterBook::seekLive(int row)
 {
-    int count = 0;
+    if (row < 0) {
+        m_db.goTop();
+        m_db.skip(m_db.recordCount());
+        return false;
+    }
+    int live = 0;
     for (m_db.goTop(); !m_db.eof(); m_db.skip(1)) {
-        if (!m_db.isDeleted())
-            ++count;
-        if (count == n && n > 0)
+        if (!m_db.isDeleted() && live++ == row)
             return true;
     }
     return false;
 }
 
-QString ChapterBook::currentName() const
+bool ChapterBook::select(int row)
 {
-    return m_db.readName();
+    return seekLive(row);
 }
 
-QString ChapterBook::currentText() const
+Chapter ChapterBook::selected() const
 {
-    return fromDiskText(m_db.readText());
+    return Chapter{m_db.readName(), fromDiskText(m_db.readText())};
 }
 
-void ChapterBook::appendBlank()
-{
-    m_db.appendBlank();
-}
-
-void ChapterBook::markCurrentDeleted()
-{
-    m_db.markDeleted();
-}
-
-bool ChapterBook::writeCurrent(const QString &name, const QString &text)
+bool ChapterBook::update(const QString &name, const QString &text)
 {
     return m_db.writeFields(toDiskText(withoutLeadingSpaces(text)), name);
 }
 
+void ChapterBook::append()
+{
+    m_db.appendBlank();
+}
+
+bool ChapterBook::removeAndSelect(int row, int nextRow)
+{
+    if (!seekLive(row))
+        return false;
+    m_db.markDeleted();
+    return seekLive(nextRow);
+}
+
 bool ChapterBook::compact()
 {
-    return m_db.removeDeleted();
+    return m_db.removeDeleted().ok();
 }
 
 } // namespace aurvane

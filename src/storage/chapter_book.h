@@ -1,38 +1,54 @@
 #pragma once
 
 #include "platform/record_database.h"
+#include "platform/result.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace aurvane {
 
+// One chapter as the writing window shows it.
+struct Chapter {
+    QString name;
+    QString text; // widget form (LF line breaks)
+};
+
 // The chapter database behind the writing window's chapter list: one record per chapter holding the
 // name ("姓名", as typed) and the text ("学号", GB18030 bytes with CR LF, leading spaces removed).
+// Chapters are counted as the list shows them: live chapters only, the first is row 0. One chapter is
+// the selected one; the operations below are what the author does to the book, and every move away
+// from the selected chapter (select, append, removeAndSelect, compact) passes through this class.
 class ChapterBook
 {
 public:
     // Opens the database; records still marked deleted by a run that ended early are removed at once,
     // so the chapter list always matches the live records.
-    bool open(const QString &path, QString *error);
+    // A failure says in Chinese which file failed and why; nothing on disk has changed then.
+    Result<> open(const QString &path);
     bool isOpen() const { return m_db.isOpen(); }
 
-    // The names of every record in record order (the fill walk).
-    QStringList names();
+    // The names of every chapter in order, for the chapter list. Nothing is selected afterwards.
+    QStringList fill();
 
-    // Puts the cursor on the n-th live record (n counts from 1); false when there is none.
-    bool lookupLive(int n);
+    // The author picks the chapter in `row`: it becomes the selected one. False when there is none
+    // (nothing is selected then).
+    bool select(int row);
+    // The selected chapter as stored, read on demand; empty when none is selected.
+    Chapter selected() const;
 
-    QString currentName() const;
-    QString currentText() const; // widget form (LF line breaks)
+    // Writes the selected chapter: the text without its leading spaces, the name unchanged.
+    bool update(const QString &name, const QString &text);
 
-    void appendBlank();
-    void markCurrentDeleted();
+    // A new blank chapter at the end of the book, selected.
+    void append();
 
-    // Writes both fields of the current record: the text without its leading spaces, the name unchanged.
-    bool writeCurrent(const QString &name, const QString &text);
+    // The author removes the chapter in `row`; the chapter in `nextRow` (counted without the removed
+    // one) is selected instead. The removed record keeps its deleted mark until compact(). False when
+    // either chapter is missing.
+    bool removeAndSelect(int row, int nextRow);
 
-    // Removes the records marked deleted.
+    // Removes the records marked deleted for good (when the writing window closes).
     bool compact();
 
     // Moves the writes made so far from the database's log into its file: for quiet moments.
@@ -41,6 +57,9 @@ public:
     int recordCount() const { return m_db.recordCount(); }
 
 private:
+    // Puts the record cursor on the live record in `row`; false (cursor past the end) when there is none.
+    bool seekLive(int row);
+
     RecordDatabase m_db;
 };
 

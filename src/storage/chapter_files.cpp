@@ -6,21 +6,21 @@
 
 namespace aurvane {
 
-WriteResult writeChapterFile(const QString &name, const QString &widgetText)
+Result<> writeChapterFile(const QString &name, const QString &widgetText)
 {
     return writeFileAtomically(paths::chapterFile(name), toDiskText(widgetText));
 }
 
-WriteResult appendToChapterDirectory(const QString &name)
+Result<> appendToChapterDirectory(const QString &name)
 {
     const QString path = paths::chapterDirectory();
     // A directory that exists but cannot be read must not be replaced by the new line alone.
-    const ReadResult existing = readFileChecked(path);
-    if (!existing.ok)
-        return WriteResult{false, existing.error};
+    Result<QByteArray> existing = readFileChecked(path);
+    if (!existing)
+        return Result<>::failure(existing.message());
     // Bytes are appended, not re-encoded, so whatever the file already holds stays byte for byte.
-    QByteArray bytes = existing.bytes;
-    bytes += encodeAnsi(name);
+    QByteArray bytes = std::move(existing).value();
+    bytes += encodeGb18030(name);
     bytes += "\r\n";
     return writeFileAtomically(path, bytes);
 }

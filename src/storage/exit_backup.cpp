@@ -31,9 +31,9 @@ void backUpAutoSaveFile(const QDateTime &now, QStringList *failures)
         if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
             break;
     }
-    const WriteResult result = copyFileAtomically(source, target);
-    if (!result.ok)
-        failures->append(result.error);
+    const Result<> copied = copyFileAtomically(source, target);
+    if (!copied)
+        failures->append(copied.message());
 }
 
 void backUpChapterFiles(QStringList *failures)
@@ -50,11 +50,11 @@ void backUpChapterFiles(QStringList *failures)
     // copies reach the disk together at the end instead of one flush per file.
     bool wroteAny = false;
     for (const QString &name : names) {
-        bool written = false;
-        const WriteResult result = copyFileInBatch(chapters.filePath(name), folder + u'/' + name, &written);
-        wroteAny = wroteAny || written;
-        if (!result.ok)
-            failures->append(result.error);
+        const Result<bool> copied = copyFileInBatch(chapters.filePath(name), folder + u'/' + name);
+        if (copied)
+            wroteAny = wroteAny || copied.value();
+        else
+            failures->append(copied.message());
     }
     if (wroteAny && !syncFolder(folder))
         failures->append(QStringLiteral("无法把“%1”中的备份写入磁盘。").arg(QDir::toNativeSeparators(folder)));
@@ -70,14 +70,14 @@ QString datedBackupName(const QDateTime &moment, int number)
     return name + QStringLiteral("【备份】.txt");
 }
 
-ExitBackupResult runExitBackup(const QDateTime &now)
+Result<QString> runExitBackup(const QDateTime &now)
 {
     QStringList failures;
     backUpAutoSaveFile(now, &failures);
     backUpChapterFiles(&failures);
     if (failures.isEmpty())
-        return {true, QStringLiteral("自动保存文件备份成功")};
-    return {false, QStringLiteral("备份没有全部完成，下列文件未能备份：\n") + failures.join(u'\n')};
+        return QStringLiteral("自动保存文件备份成功");
+    return Result<QString>::failure(QStringLiteral("备份没有全部完成，下列文件未能备份：\n") + failures.join(u'\n'));
 }
 
 } // namespace aurvane

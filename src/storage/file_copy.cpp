@@ -4,69 +4,65 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <optional>
-
 namespace aurvane {
-
-ReadResult readFileChecked(const QString &path)
+namespace {
+bool isMissing(const QFileInfo &info)
 {
-    ReadResult result;
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink()) {
-        result.ok = true;
-        return result;
-    }
-    result.exists = true;
-    QFile file(path);
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-        const QString reason = info.isFile() ? file.errorString() : QStringLiteral("这不是一个文件。");
-        result.error = QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason);
-        return result;
-    }
-    result.bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString());
-        result.bytes.clear();
-        return result;
-    }
-    result.ok = true;
-    return result;
+    return !info.exists() && !info.isSymLink();
 }
 
-namespace {
-// The source's bytes, or the failure to report: unreadable or missing.
-std::optional<WriteResult> readSource(const QString &source, QByteArray *bytes)
+Result<QByteArray> readFailure(const QString &path, const QString &reason)
 {
-    ReadResult read = readFileChecked(source);
-    if (!read.ok)
-        return WriteResult{false, read.error};
-    if (!read.exists)
-        return WriteResult{false, QStringLiteral("文件“%1”不存在。").arg(QDir::toNativeSeparators(source))};
-    *bytes = std::move(read.bytes);
-    return std::nullopt;
+    return Result<QByteArray>::failure(
+        QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), reason));
+}
+
+// The source's bytes; a missing source is a failure here.
+Result<QByteArray> readSource(const QString &source)
+{
+    if (isMissing(QFileInfo(source)))
+        return Result<QByteArray>::failure(
+            QStringLiteral("文件“%1”不存在。").arg(QDir::toNativeSeparators(source)));
+    return readFileChecked(source);
 }
 } // namespace
 
-WriteResult copyFileAtomically(const QString &source, const QString &target)
+Result<QByteArray> readFileChecked(const QString &path)
 {
-    QByteArray bytes;
-    if (std::optional<WriteResult> failure = readSource(source, &bytes))
-        return *failure;
-    return writeFileAtomically(target, bytes);
+    const QFileInfo info(path);
+    if (isMissing(info))
+        return QByteArray();
+    QFile file(path);
+    if (!info.isFile())
+        return readFailure(path, QStringLiteral("这不是一个文件。"));
+    if (!file.open(QIODevice::ReadOnly))
+        return readFailure(path, file.errorString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return readFailure(path, file.errorString());
+    return bytes;
 }
 
-WriteResult copyFileInBatch(const QString &source, const QString &target, bool *written)
+Result<> copyFileAtomically(const QString &source, const QString &target)
 {
-    *written = false;
-    QByteArray bytes;
-    if (std::optional<WriteResult> failure = readSource(source, &bytes))
-        return *failure;
+    const Result<QByteArray> bytes = readSource(source);
+    if (!bytes)
+        return Result<>::failure(bytes.message());
+    return writeFileAtomically(target, bytes.value());
+}
+
+Result<bool> copyFileInBatch(const QString &source, const QString &target)
+{
+    const Result<QByteArray> bytes = readSource(source);
+    if (!bytes)
+        return Result<bool>::failure(bytes.message());
     const QFileInfo copy(target);
-    if (copy.isFile() && copy.size() == bytes.size() && readWholeFile(target) == bytes)
-        return WriteResult{true, {}};
-    const WriteResult result = writeFileAtomicallyDeferred(target, bytes);
-    *written = result.ok;
-    return result;
+    if (copy.isFile() && copy.size() == bytes.value().size() && readWholeFile(target) == bytes.value())
+        return false;
+    const Result<> written = writeFileAtomicallyDeferred(target, bytes.value());
+    if (!written)
+        return Result<bool>::failure(written.message());
+    return true;
 }
 
 } // namespace aurvane

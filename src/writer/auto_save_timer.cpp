@@ -32,7 +32,7 @@ void AutoSaveTimer::save()
         return;
     // A failed write stays quiet (a box on every keystroke would stop the author) and is tried again
     // every 100 ms, so the file catches up once there is room, even when no more typing comes.
-    if (!m_file.save(m_content->toPlainText()).ok)
+    if (!m_file.save(m_content->toPlainText()))
         QTimer::singleShot(100, this, &AutoSaveTimer::arm);
 }
 

@@ -62,18 +62,18 @@ void ChapterCompleteGroup::confirm()
         return;
     }
 
-    const WriteResult chapter = writeChapterFile(name, m_content->toPlainText());
-    if (!chapter.ok) {
+    const Result<> chapter = writeChapterFile(name, m_content->toPlainText());
+    if (!chapter) {
         // The directory only lists chapters whose file exists.
-        showMessageBox(QStringLiteral("章节没有保存。") + chapter.error, true, QStringLiteral("章节保存失败"));
+        showMessageBox(QStringLiteral("章节没有保存。") + chapter.message(), true, QStringLiteral("章节保存失败"));
         open();
         return;
     }
     closeGroup();
     showMessageBox(QStringLiteral("章节保存成功"), false);
-    const WriteResult directory = appendToChapterDirectory(name);
-    if (!directory.ok)
-        showMessageBox(QStringLiteral("章节文件已保存，但章节目录没有更新。") + directory.error, true,
+    const Result<> directory = appendToChapterDirectory(name);
+    if (!directory)
+        showMessageBox(QStringLiteral("章节文件已保存，但章节目录没有更新。") + directory.message(), true,
                        QStringLiteral("章节目录未更新"));
 }
 

@@ -2,8 +2,8 @@
 
 #include "platform/end_program.h"
 #include "platform/gui/message_box.h"
-#include "shell/bundled_assets.h"
 #include "storage/chapter_book.h"
+#include "widgets/bundled_assets.h"
 #include "writer/splitter_bar.h"
 #include "writer/writing_aids.h"
 
@@ -144,7 +144,7 @@ WritingWindow::~WritingWindow()
 
 bool WritingWindow::loadChapters()
 {
-    const QStringList names = m_book->names();
+    const QStringList names = m_book->fill();
     {
         const QSignalBlocker blocker(m_list);
         m_list->clear();
@@ -152,27 +152,28 @@ bool WritingWindow::loadChapters()
         if (!names.isEmpty())
             m_list->setCurrentRow(0);
     }
-    if (!lookupLive(m_list->currentRow() + 1))
+    if (!carryOnIfFound(m_book->select(m_list->currentRow())))
         return false;
-    loadCurrentRecord();
+    showSelectedChapter();
     return true;
 }
 
-bool WritingWindow::lookupLive(int n)
+bool WritingWindow::carryOnIfFound(bool found)
 {
-    if (m_book->lookupLive(n))
+    if (found)
         return true;
     showMessage(this, QStringLiteral("系统数据库指针跳转错误"), MessageStyle::Exclamation, QStringLiteral("错误"));
-    m_updateTimer->stop(); // the cursor stands nowhere now; nothing may be written any more
+    m_updateTimer->stop(); // no chapter is selected now; nothing may be written any more
     m_book = nullptr;
     endProgram(1);
     return false;
 }
 
-void WritingWindow::loadCurrentRecord()
+void WritingWindow::showSelectedChapter()
 {
-    m_content->setPlainText(m_book->currentText());
-    m_name->setText(m_book->currentName());
+    const Chapter chapter = m_book->selected();
+    m_content->setPlainText(chapter.text);
+    m_name->setText(chapter.name);
     // The record holds what the boxes show (the next tick renames a list item that still shows leading
     // spaces, without a write: a text that did not decode cleanly must stay as stored until typed over).
     m_textDirty = false;
@@ -183,10 +184,10 @@ void WritingWindow::selectChapter()
 {
     if (!m_book)
         return;
-    // The chapter being left keeps what was typed since the last tick: the cursor still stands on it.
+    // The chapter being left keeps what was typed since the last tick: it is still the selected one.
     updateChapter();
-    if (lookupLive(m_list->currentRow() + 1))
-        loadCurrentRecord();
+    if (carryOnIfFound(m_book->select(m_list->currentRow())))
+        showSelectedChapter();
 }
 
 void WritingWindow::updateChapter()
@@ -195,7 +196,7 @@ void WritingWindow::updateChapter()
         return;
     const QString name = m_name->text();
     if (m_textDirty || m_nameDirty) {
-        if (!m_book->writeCurrent(name, m_content->toPlainText()))
+        if (!m_book->update(name, m_content->toPlainText()))
             return; // stays dirty: the next tick tries again, the text stays on screen
         m_textDirty = false;
         m_nameDirty = false;
@@ -229,7 +230,7 @@ void WritingWindow::newChapter()
     if (!m_book)
         return;
     updateChapter();
-    m_book->appendBlank();
+    m_book->append();
     m_list->addItem(QString());
     {
         const QSignalBlocker blocker(m_list);
@@ -256,18 +257,16 @@ void WritingWindow::deleteChapter()
     if (!m_book)
         return;
     updateChapter(); // whatever was typed while the box was open, before the record goes
+    // The chapter above takes its place; the first chapter gives way to the one below it.
     const int s = k == 0 ? 0 : k - 1;
-    if (!lookupLive(k + 1))
-        return;
-    m_book->markCurrentDeleted();
-    if (!lookupLive(s + 1))
+    if (!carryOnIfFound(m_book->removeAndSelect(k, s)))
         return;
     {
         const QSignalBlocker blocker(m_list);
         delete m_list->takeItem(k);
         m_list->setCurrentRow(s);
     }
-    loadCurrentRecord();
+    showSelectedChapter();
 }
 
 void WritingWindow::applyWideList()

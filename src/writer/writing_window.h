@@ -40,6 +40,13 @@ public:
 
     WriterLayout layout() const { return m_layout; }
 
+    // The controls, for the drivers that type into the window (tests, benchmarks, the test typist).
+    QPlainTextEdit *contentBox() const { return m_content; }
+    QLineEdit *nameBox() const { return m_name; }
+    QListWidget *chapterList() const { return m_list; }
+    // `时钟1`: writes the chapter after each change.
+    QTimer *updateTimer() const { return m_updateTimer; }
+
 Q_SIGNALS:
     // The author left the window for the main window (Esc): the main window takes input again.
     void leftForMainWindow();
@@ -52,8 +59,8 @@ private:
     void buildControls();
     void selectChapter();
     void onUpdateTick();
-    bool lookupLive(int n);
-    void loadCurrentRecord();
+    bool carryOnIfFound(bool found);
+    void showSelectedChapter();
     void onSplitterProposed(int left);
     void applyLayout();
     int outerWidth() const;

@@ -1,6 +1,6 @@
 #include "main_window_host.h"
 
-#include "shell/picture_button.h"
+#include "widgets/picture_button.h"
 
 #include <QListWidget>
 #include <QTest>

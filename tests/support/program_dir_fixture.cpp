@@ -33,15 +33,15 @@ void ProgramDirFixture::createDatabase(const QList<QPair<QString, QString>> &cha
     QStringList names;
     for (const auto &chapter : chapters)
         names.append(chapter.first);
-    QString error;
-    if (!RecordDatabase::create(paths::chapterDatabase(), names, &error))
-        QFAIL(qPrintable(error));
+    const Result<> created = RecordDatabase::create(paths::chapterDatabase(), names);
+    if (!created)
+        QFAIL(qPrintable(created.message()));
     RecordDatabase db;
-    if (!db.open(paths::chapterDatabase(), &error))
-        QFAIL(qPrintable(error));
+    if (!db.open(paths::chapterDatabase()))
+        QFAIL("the new chapter database does not open");
     db.goTop();
     for (const auto &chapter : chapters) {
-        db.writeFields(encodeAnsi(chapter.second), chapter.first);
+        db.writeFields(encodeGb18030(chapter.second), chapter.first);
         db.skip(1);
     }
 }

@@ -1,6 +1,6 @@
-#include "shell/picture_button.h"
+#include "widgets/picture_button.h"
 
-#include "shell/bundled_assets.h"
+#include "widgets/bundled_assets.h"
 
 #include <QEnterEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "shell/transparent_label.h"
+#include "widgets/transparent_label.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "shell/pixel_font.h"
+#include "widgets/pixel_font.h"
 
 #include <QGuiApplication>
 

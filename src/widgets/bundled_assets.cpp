@@ -1,4 +1,4 @@
-#include "shell/bundled_assets.h"
+#include "widgets/bundled_assets.h"
 
 #include <QPixmap>
 #include <QWidget>

@@ -104,9 +104,9 @@ Chapter ChapterBook::selected() const
     return Chapter{m_db.readName(), fromDiskText(m_db.readText())};
 }
 
-bool ChapterBook::update(const QString &name, const QString &text)
+bool ChapterBook::update(const QString &name, QByteArrayView storedText)
 {
-    return m_db.writeFields(toDiskText(withoutLeadingSpaces(text)), name);
+    return m_db.writeFields(storedText, name);
 }
 
 void ChapterBook::append()

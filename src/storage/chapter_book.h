@@ -37,8 +37,9 @@ public:
     // The selected chapter as stored, read on demand; empty when none is selected.
     Chapter selected() const;
 
-    // Writes the selected chapter: the text without its leading spaces, the name unchanged.
-    bool update(const QString &name, const QString &text);
+    // Writes the selected chapter: the name unchanged, the text as stored (GB18030, CR LF, its leading
+    // spaces already removed).
+    bool update(const QString &name, QByteArrayView storedText);
 
     // A new blank chapter at the end of the book, selected.
     void append();

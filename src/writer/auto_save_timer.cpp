@@ -1,21 +1,30 @@
 #include "writer/auto_save_timer.h"
 
+#include "writer/disk_text_mirror.h"
+
 #include <QAction>
-#include <QPlainTextEdit>
 
 namespace aurvane {
+namespace {
+constexpr int kFlushWhileTypingMs = 5'000;
+constexpr int kFlushAfterPauseMs = 1'000;
+} // namespace
 
 AutoSaveTimer::AutoSaveTimer(QObject *parent, QPlainTextEdit *content, QAction *enabledSwitch)
     : QObject(parent)
-    , m_content(content)
+    , m_text(DiskTextMirror::of(content))
     , m_switch(enabledSwitch)
     , m_timer(this)
+    , m_pauseFlush(this)
 {
     m_timer.setObjectName(QStringLiteral("时钟2"));
     m_timer.setInterval(1);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &AutoSaveTimer::save);
-    connect(content, &QPlainTextEdit::textChanged, this, &AutoSaveTimer::arm);
+    m_pauseFlush.setInterval(kFlushAfterPauseMs);
+    m_pauseFlush.setSingleShot(true);
+    connect(&m_pauseFlush, &QTimer::timeout, this, &AutoSaveTimer::flush);
+    connect(m_text, &DiskTextMirror::changed, this, &AutoSaveTimer::arm);
     connect(enabledSwitch, &QAction::toggled, this, &AutoSaveTimer::arm);
     arm();
 }
@@ -32,8 +41,24 @@ void AutoSaveTimer::save()
         return;
     // A failed write stays quiet (a box on every keystroke would stop the author) and is tried again
     // every 100 ms, so the file catches up once there is room, even when no more typing comes.
-    if (!m_file.save(m_content->toPlainText()))
+    if (!m_file.save(m_text->bytes(), m_text->revision())) {
         QTimer::singleShot(100, this, &AutoSaveTimer::arm);
+        return;
+    }
+    if (!m_file.hasUnflushedWrite())
+        return;
+    if (!m_sinceFlush.isValid() || m_sinceFlush.elapsed() >= kFlushWhileTypingMs)
+        flush();
+    else
+        m_pauseFlush.start();
+}
+
+void AutoSaveTimer::flush()
+{
+    m_pauseFlush.stop();
+    m_sinceFlush.start();
+    if (m_file.hasUnflushedWrite())
+        m_file.flushInBackground();
 }
 
 } // namespace aurvane

@@ -4,6 +4,7 @@
 #include "platform/gui/message_box.h"
 #include "storage/chapter_book.h"
 #include "widgets/bundled_assets.h"
+#include "writer/disk_text_mirror.h"
 #include "writer/splitter_bar.h"
 #include "writer/writing_aids.h"
 
@@ -83,8 +84,8 @@ void WritingWindow::buildControls()
     paper.setColor(QPalette::Base, Qt::white);
     paper.setColor(QPalette::Text, Qt::black);
     m_content->setPalette(paper);
-    // A flag only: the key path must not copy or compare the text.
-    connect(m_content->document(), &QTextDocument::contentsChanged, this, [this] { m_textDirty = true; });
+    m_text = DiskTextMirror::of(m_content);
+    connect(m_text, &DiskTextMirror::changed, this, &WritingWindow::onTextChanged);
 
     m_updateTimer = new QTimer(this);
     m_updateTimer->setObjectName(QStringLiteral("时钟1"));
@@ -196,7 +197,7 @@ void WritingWindow::updateChapter()
         return;
     const QString name = m_name->text();
     if (m_textDirty || m_nameDirty) {
-        if (!m_book->update(name, m_content->toPlainText()))
+        if (!m_book->update(name, m_text->bytesWithoutLeadingSpaces()))
             return; // stays dirty: the next tick tries again, the text stays on screen
         m_textDirty = false;
         m_nameDirty = false;
@@ -206,6 +207,14 @@ void WritingWindow::updateChapter()
         if (item->text() != shown)
             item->setText(shown);
     }
+}
+
+void WritingWindow::onTextChanged()
+{
+    // Every change of the chapter text passes here once (typing, paste, undo, a chapter loaded), after
+    // the stored bytes have followed it: the one place for what a change sets off. The key path must
+    // not copy, compare or convert the whole text: the next update tick writes the kept bytes.
+    m_textDirty = true;
 }
 
 void WritingWindow::onUpdateTick()

@@ -14,6 +14,7 @@ class QTimer;
 namespace aurvane {
 
 class ChapterBook;
+class DiskTextMirror;
 class SplitterBar;
 
 // The full-screen writing window `码字窗口`: name box, text box, chapter list on the chapter database,
@@ -59,6 +60,7 @@ private:
     void buildControls();
     void selectChapter();
     void onUpdateTick();
+    void onTextChanged();
     bool carryOnIfFound(bool found);
     void showSelectedChapter();
     void onSplitterProposed(int left);
@@ -72,6 +74,7 @@ private:
     QPushButton *m_newButton = nullptr;
     QPushButton *m_deleteButton = nullptr;
     QPlainTextEdit *m_content = nullptr;
+    DiskTextMirror *m_text = nullptr; // the text as stored, kept up to date paragraph by paragraph
     QLineEdit *m_name = nullptr;
     SplitterBar *m_splitter = nullptr;
     QLabel *m_countLabel = nullptr;

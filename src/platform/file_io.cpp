@@ -78,6 +78,7 @@ Result<> writeFileBySwap(const QString &path, const QByteArray &data)
     const int fd = ::open(sparePath.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
         return writeFileAtomicallyDeferred(path, data);
+    const off_t before = ::lseek(fd, 0, SEEK_END); // the spare holds the version before last
     qsizetype written = 0;
     while (written < data.size()) {
         const ssize_t n = ::pwrite(fd, data.constData() + written, size_t(data.size() - written), off_t(written));
@@ -87,7 +88,8 @@ Result<> writeFileBySwap(const QString &path, const QByteArray &data)
             break;
         written += n;
     }
-    const bool complete = written == data.size() && ::ftruncate(fd, off_t(data.size())) == 0;
+    // Cut off the end of a longer version; a file that only grew needs no truncation (it costs).
+    const bool complete = written == data.size() && (before <= off_t(data.size()) || ::ftruncate(fd, off_t(data.size())) == 0);
     const QString reason = qt_error_string(errno);
     ::close(fd);
     if (!complete)

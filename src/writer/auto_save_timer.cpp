@@ -47,7 +47,10 @@ void AutoSaveTimer::save()
     }
     if (!m_file.hasUnflushedWrite())
         return;
-    if (!m_sinceFlush.isValid() || m_sinceFlush.elapsed() >= kFlushWhileTypingMs)
+    // The first save of a burst of typing opens the 5 s window; the pause or its end flushes.
+    if (!m_sinceFlush.isValid())
+        m_sinceFlush.start();
+    if (m_sinceFlush.elapsed() >= kFlushWhileTypingMs)
         flush();
     else
         m_pauseFlush.start();
@@ -56,7 +59,7 @@ void AutoSaveTimer::save()
 void AutoSaveTimer::flush()
 {
     m_pauseFlush.stop();
-    m_sinceFlush.start();
+    m_sinceFlush.invalidate();
     if (m_file.hasUnflushedWrite())
         m_file.flushInBackground();
 }

@@ -128,6 +128,10 @@ void DiskTextMirror::replaceBlocks(int firstBlock, int oldCount, const QTextBloc
         if (block == last)
             break;
     }
+    // Room to grow, so that a key at the end never moves the whole chapter to a new block.
+    const qsizetype needed = m_bytes.size() - oldLength + replacement.size();
+    if (m_bytes.capacity() < needed)
+        m_bytes.reserve(needed + needed / 4 + 4096);
     m_bytes.replace(offset, oldLength, replacement);
     m_blockSizes.erase(sizes + firstBlock, sizes + firstBlock + oldCount);
     m_blockSizes.insert(m_blockSizes.begin() + firstBlock, replacementSizes.begin(), replacementSizes.end());

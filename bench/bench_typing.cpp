@@ -84,6 +84,31 @@ void benchKeystrokes()
     }
 }
 
+// The same key in two real writing windows on the same 1,000,000 characters, one with the daily
+// figures and one without, in alternation: what the figures add to a key press.
+void benchDayFiguresKeystroke()
+{
+    const QString metric = QStringLiteral("keystroke_1m_days_ratio");
+    const QList<ChapterRecord> chapter{{QStringLiteral("第1章"), chapterText(1'000'000, 7)}};
+    WriterHarness withFigures(chapter, true);
+    WriterHarness without(chapter, false);
+    if (!withFigures.isReady() || !without.isReady() || !withFigures.window()->findChild<QWidget *>(QStringLiteral("今日进度")))
+        return reportMissing(metric, QStringLiteral("ratio"), 1.1, QStringLiteral("no writing window with daily figures"));
+    PairedSamples samples;
+    for (int i = -kWarmUp; i < kKeyPairs; ++i) {
+        withFigures.focusContent();
+        const double measured = timeKey(withFigures.content(), Qt::Key_A, withFigures.autoSaveTimer());
+        without.focusContent();
+        const double reference = timeKey(without.content(), Qt::Key_A, without.autoSaveTimer());
+        if (i >= 0) {
+            samples.measured.push_back(measured);
+            samples.reference.push_back(reference);
+        }
+    }
+    note(metric + u": " + samples.summary(QStringLiteral("ms"), 1e6));
+    reportRow(metric, samples.ratio(), 3, QStringLiteral("ratio"), 1.1);
+}
+
 void benchEnter()
 {
     const QString metric = QStringLiteral("enter_1m_ratio");
@@ -156,6 +181,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     installFontFallbacks();
     benchKeystrokes();
+    benchDayFiguresKeystroke();
     benchEnter();
     benchStatistics();
     return 0;

@@ -64,13 +64,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the executables link come from dpkg-shlibdeps (the browser's helper process with
 # them); what the program loads at run time without linking it is named here: the GStreamer plugins
-# that read and decode MP3, the cursor library Qt's X11 plugin opens by name, and the font the
-# program falls back to for Chinese text.
+# that read and decode MP3, the cursor library Qt's X11 plugin opens by name, the font the
+# program falls back to for Chinese text, and Qt's Chinese catalogs for its own menus and dialogs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(AURVANE_RUNTIME_DEPENDS
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libxcursor1
-  fonts-wqy-zenhei)
+  fonts-wqy-zenhei
+  qt6-translations-l10n)
 list(JOIN AURVANE_RUNTIME_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # More audio formats.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-libav")

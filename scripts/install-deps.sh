@@ -8,8 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-multimedia-dev qt6-webengine-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
-  libsqlite3-dev sqlite3
-  fonts-wqy-zenhei
+  libsqlite3-dev sqlite3 libzstd-dev libdtl-dev
+  fonts-wqy-zenhei qt6-translations-l10n
   xvfb xauth
 )
 # Extra packages for a target: "bench" wants Google Benchmark and, for the desktop benchmarks, a

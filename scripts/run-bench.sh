@@ -10,6 +10,7 @@ out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
 
 metrics=(
   "keystroke_10k_ratio ratio 1.15" "keystroke_100k_ratio ratio 1.15" "keystroke_1m_ratio ratio 1.15"
+  "keystroke_1m_days_ratio ratio 1.1"
   "enter_1m_ratio ratio 1.5" "count_1m_ratio ratio 3" "stats_1m_ms ms 30" "fill_10k_ms ms 150"
   "lookup_10k_us us 200" "select_100k_ratio ratio 1.2" "update_changed_1m_ms ms 25" "update_idle_us us 20"
   "idle_cpu_pct % 1" "idle_bytes_written bytes 0" "autosave_1m_ms ms 20" "backup_3000_ms ms 2000"
@@ -18,6 +19,11 @@ metrics=(
   "typing_fsync_per_key calls/key 0.05" "autosave_lag_ms ms 100" "x11_startup_delta_ms ms 200"
   "x11_rss_startup_delta_mb MB 40" "x11_idle_cpu_pct % 0.5"
 )
+# The time machine.
+metrics+=("version_take_10k_ms ms 3")
+metrics+=("history_open_1000_ms ms 150")
+metrics+=("restore_10k_ms ms 50")
+metrics+=("history_100_days_mb MB 20")
 
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT

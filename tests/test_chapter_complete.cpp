@@ -86,9 +86,11 @@ void ChapterCompleteTest::nameCheck_data()
     QTest::newRow("chinese") << u"第一章 风起"_qs << Verdict::Usable;
     QTest::newRow("leading spaces and dots") << u"  ..序章"_qs << Verdict::Usable;
     QTest::newRow("empty") << QString() << Verdict::Empty;
-    QTest::newRow("spaces only") << u"   "_qs << Verdict::Invalid;
-    QTest::newRow("ends in a space") << u"第一章 "_qs << Verdict::Invalid;
-    QTest::newRow("ends in a dot") << u"第一章."_qs << Verdict::Invalid;
+    QTest::newRow("spaces only") << u"   "_qs << Verdict::Usable;
+    QTest::newRow("ends in a space") << u"第一章 "_qs << Verdict::Usable;
+    QTest::newRow("ends in a dot") << u"第一章."_qs << Verdict::Usable;
+    QTest::newRow("ends in an ellipsis") << u"第三章 风起..."_qs << Verdict::Usable;
+    QTest::newRow("dots only") << u"..."_qs << Verdict::Usable;
     QTest::newRow("dot") << u"."_qs << Verdict::Invalid;
     QTest::newRow("dot dot") << u".."_qs << Verdict::Invalid;
     for (const QChar bad : u"\\/:*?\"<>|") {
@@ -103,6 +105,8 @@ void ChapterCompleteTest::nameCheck_data()
     QTest::newRow("con lower case") << u"con"_qs << Verdict::Invalid;
     QTest::newRow("NUL with extension") << u"Nul.txt"_qs << Verdict::Invalid;
     QTest::newRow("aux space extension") << u"aux .md"_qs << Verdict::Invalid;
+    QTest::newRow("device name then a space") << u"PRN "_qs << Verdict::Invalid;
+    QTest::newRow("device name then a dot") << u"com3."_qs << Verdict::Invalid;
     QTest::newRow("COM1") << u"COM1"_qs << Verdict::Invalid;
     QTest::newRow("lpt9") << u"lpt9"_qs << Verdict::Invalid;
     QTest::newRow("COM10 is no device") << u"COM10"_qs << Verdict::Usable;
@@ -178,8 +182,7 @@ void ChapterCompleteTest::unusableNames_data()
     QTest::newRow("slash into a folder") << u"卷一/第一章"_qs;
     QTest::newRow("question mark") << u"第一章？?"_qs;
     QTest::newRow("device name") << u"con"_qs;
-    QTest::newRow("trailing dot") << u"第一章."_qs;
-    QTest::newRow("spaces only") << u"  "_qs;
+    QTest::newRow("control character") << u"第一章\t"_qs;
 }
 
 void ChapterCompleteTest::unusableNames()

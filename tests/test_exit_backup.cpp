@@ -1,5 +1,8 @@
-// The backup when the program closes: the dated copy of the auto-save file and the chapter copies.
+// The backup when the program closes: the dated copy of the auto-save file, the chapter copies and the
+// copies of both databases.
+#include "database_checks.h"
 #include "message_box_watcher.h"
+#include "platform/record_database.h"
 #include "platform/gui/message_box.h"
 #include "program_dir_fixture.h"
 #include "shell/exit_backup_step.h"
@@ -45,6 +48,7 @@ private Q_SLOTS:
     void noAutoSaveFile();
     void twiceInOneSecond();
     void unchangedCopiesStay();
+    void databasesAreCopiedToo();
     void failures_data();
     void failures();
     void stepShowsSuccess();
@@ -141,6 +145,17 @@ void ExitBackupTest::unchangedCopiesStay()
              (QStringList{QStringLiteral("删掉的章.txt"), QStringLiteral("第一章.txt"), QStringLiteral("第二章.TXT")}));
 }
 
+void ExitBackupTest::databasesAreCopiedToo()
+{
+    test::ProgramDirFixture dir;
+    dir.createDatabase({{QStringLiteral("第一章"), QStringLiteral("正文")}});
+    dir.write(kAutoSave, "saved");
+    QVERIFY(runExitBackup(kMoment));
+    QCOMPARE(filesIn(dir, QStringLiteral("小说数据备份")), QStringList{QStringLiteral("2026-12-13 09-30-05 data.edb")});
+    QCOMPARE(test::integrityCheck(dir.file(QStringLiteral("小说数据备份/2026-12-13 09-30-05 data.edb"))),
+             QStringLiteral("ok"));
+}
+
 void ExitBackupTest::failures_data()
 {
     QTest::addColumn<QString>("obstacle");   // made a folder (or, for a folder, a file) to block a copy
@@ -153,6 +168,8 @@ void ExitBackupTest::failures_data()
         << QStringLiteral("小说文件备份/第二章.TXT");
     QTest::newRow("auto-save backup folder is a file")
         << QStringLiteral("自动保存备份") << QStringLiteral("自动保存备份") << QStringLiteral("小说文件备份/第一章.txt");
+    QTest::newRow("database backup folder is a file")
+        << QStringLiteral("小说数据备份") << QStringLiteral("小说数据备份") << QStringLiteral("小说文件备份/第一章.txt");
 }
 
 void ExitBackupTest::failures()
@@ -164,6 +181,8 @@ void ExitBackupTest::failures()
     dir.write(kAutoSave, "saved");
     dir.write(QStringLiteral("小说文件/第一章.txt"), "one");
     dir.write(QStringLiteral("小说文件/第二章.TXT"), "two");
+    QVERIFY(QDir().mkpath(dir.file(QStringLiteral("小说数据"))));
+    QVERIFY(RecordDatabase::create(paths::chapterDatabase(), {QStringLiteral("第一章")}));
     if (obstacle.endsWith(u'/'))
         QVERIFY(QDir().mkpath(dir.file(obstacle)));
     else

@@ -45,6 +45,8 @@ class NamesAndPlacesTest : public QObject
 private Q_SLOTS:
     void hostileChapterNamesWriteNothing_data();
     void hostileChapterNamesWriteNothing();
+    void namesEndingInDotsOrSpacesAreSaved_data();
+    void namesEndingInDotsOrSpacesAreSaved();
     void wholeSessionStaysInsideAwkwardDirectory();
 };
 
@@ -83,6 +85,33 @@ void NamesAndPlacesTest::hostileChapterNamesWriteNothing()
     QVERIFY(session.window->findChild<QGroupBox *>(QStringLiteral("分组框1"))->isVisible());
     QVERIFY(quietFiles(root) == before);
     QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/第一章.txt")));
+}
+
+void NamesAndPlacesTest::namesEndingInDotsOrSpacesAreSaved_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ellipsis") << u"第三章 风起..."_qs;
+    QTest::newRow("trailing space") << u"第四章 "_qs;
+    QTest::newRow("spaces only") << u"   "_qs;
+}
+
+void NamesAndPlacesTest::namesEndingInDotsOrSpacesAreSaved()
+{
+    QFETCH(QString, name);
+    test::ProgramDirFixture dir(kAwkwardFolder);
+    dir.createDatabase({{QStringLiteral("第一章"), QString()}});
+    test::StartupSession session;
+    QVERIFY(session.start());
+    test::typeText(session.content, QStringLiteral("正文"));
+
+    test::MessageBoxWatcher boxes;
+    session.completeChapter(name);
+    QVERIFY(boxes.waitForBoxes(1));
+    QCOMPARE(boxes.seen().at(0).text, QStringLiteral("章节保存成功"));
+    // The name is kept exactly: nothing trimmed, the file is the name plus ".txt".
+    QCOMPARE(dir.read(QStringLiteral("小说文件/") + name + QStringLiteral(".txt")), toDiskText(u"正文"));
+    QCOMPARE(QDir(dir.file(QStringLiteral("小说文件"))).entryList(QDir::Files), QStringList{name + QStringLiteral(".txt")});
+    QCOMPARE(dir.read(QStringLiteral("目录/章节目录.zj")), toDiskText(QString(name + u'\n')));
 }
 
 void NamesAndPlacesTest::wholeSessionStaysInsideAwkwardDirectory()

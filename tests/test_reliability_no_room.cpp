@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -87,6 +88,22 @@ QMap<QString, test::FileState> quietFiles(const QString &root)
     });
     return files;
 }
+// The red band over the count area that tells the author a write failed.
+QLabel *writeNotice(const QWidget *window)
+{
+    return window->findChild<QLabel *>(QStringLiteral("写入提示"));
+}
+
+// The band shows `text` in red over the count, its tooltip names `file`.
+bool showsFailure(const QWidget *window, const QString &text, const QString &file)
+{
+    const QLabel *notice = writeNotice(window);
+    const QLabel *count = window->findChild<QLabel *>(QStringLiteral("透明标签2"));
+    return notice && notice->isVisible() && notice->text() == text
+        && notice->toolTip().contains(QDir::toNativeSeparators(file))
+        && notice->palette().color(QPalette::Window) == QColor(255, 0, 0)
+        && notice->geometry().contains(count->geometry().center());
+}
 } // namespace
 
 class NoRoomTest : public QObject
@@ -95,6 +112,7 @@ class NoRoomTest : public QObject
 private Q_SLOTS:
     void chapterUpdateOnFullDiskKeepsTextAndRetries();
     void autoSaveOnFullDiskCatchesUpWhenRoomReturns();
+    void autoSaveFolderGoneIsShownAndCleared();
     void atomicWriteOnFullDiskKeepsOldFile_data();
     void atomicWriteOnFullDiskKeepsOldFile();
     void chapterCompleteWithoutRoomKeepsFiles_data();
@@ -110,7 +128,9 @@ void NoRoomTest::chapterUpdateOnFullDiskKeepsTextAndRetries()
     test::ProgramDirFixture dir;
     const QString dataFolder = dir.file(QStringLiteral("小说数据"));
     QDir().mkpath(dataFolder);
-    auto disk = test::ScopedMount::smallFileSystem(dataFolder, 512 * 1024);
+    // Room for the chapter database and the companion database beside it (the daily figures), and
+    // then for the text below once the filler is gone.
+    auto disk = test::ScopedMount::smallFileSystem(dataFolder, 1024 * 1024);
     if (!disk.isMounted())
         QSKIP(qPrintable(disk.skipReason()));
     dir.createDatabase({{QStringLiteral("第一章"), QStringLiteral("已经保存的开头。")}});
@@ -133,11 +153,14 @@ void NoRoomTest::chapterUpdateOnFullDiskKeepsTextAndRetries()
     QCOMPARE(content->toPlainText(), onScreen); // the text stays on screen
     QCOMPARE(storedText(), QStringLiteral("已经保存的开头。")); // the record keeps the last text that fitted
     QCOMPARE(test::integrityCheck(paths::chapterDatabase()), QStringLiteral("ok"));
+    // Said without a box, over the count area.
+    QVERIFY(showsFailure(window, u"章节未能保存：磁盘空间不足"_qs, paths::chapterDatabase()));
 
-    // Room again: the next tick stores everything.
+    // Room again: the next tick stores everything, and the notice goes.
     QVERIFY(QFile::remove(filler));
     QVERIFY(QTest::qWaitFor([&] { return storedText() == onScreen; }, 3000));
     QCOMPARE(test::integrityCheck(paths::chapterDatabase()), QStringLiteral("ok"));
+    QVERIFY(QTest::qWaitFor([&] { return !writeNotice(window)->isVisible(); }, 1000));
 }
 
 // The auto-save on a full disk keeps its last whole version, and brings itself up to date once there
@@ -162,9 +185,40 @@ void NoRoomTest::autoSaveOnFullDiskCatchesUpWhenRoomReturns()
     QVERIFY(test::waitForUpdateTicks(session.window, 2));
     QCOMPARE(dir.read(QStringLiteral("自动保存/自动保存文件【勿删】.txt")), old);
     QCOMPARE(QDir(folder).entryList(QDir::Files), (QStringList{QStringLiteral("filler"), QStringLiteral("自动保存文件【勿删】.txt")}));
+    QVERIFY(showsFailure(session.window, u"自动保存失败：磁盘空间不足"_qs, paths::autoSaveFile()));
 
     QVERIFY(QFile::remove(filler));
     QVERIFY(QTest::qWaitFor([&] { return dir.read(QStringLiteral("自动保存/自动保存文件【勿删】.txt")) == toDiskText(u"开头，接着写"); }, 3000));
+    QVERIFY(QTest::qWaitFor([&] { return !writeNotice(session.window)->isVisible(); }, 1000));
+}
+
+// A failure that needs no mount: the auto-save folder taken away under the running program, then
+// given back. Every retry fails the same way without a single box; the band goes with the first
+// write that succeeds.
+void NoRoomTest::autoSaveFolderGoneIsShownAndCleared()
+{
+    test::ProgramDirFixture dir;
+    dir.createDatabase({{QStringLiteral("第一章"), QStringLiteral("开头")}});
+    test::StartupSession session;
+    QVERIFY(session.start());
+    QVERIFY(!writeNotice(session.window)->isVisible());
+    test::MessageBoxWatcher boxes;
+    const QString folder = dir.file(QStringLiteral("自动保存"));
+    QVERIFY(QDir(folder).removeRecursively());
+
+    session.content->moveCursor(QTextCursor::End);
+    test::typeText(session.content, QStringLiteral("，接着写"));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return showsFailure(session.window, u"自动保存失败：文件夹“自动保存”不存在"_qs, paths::autoSaveFile()); }, 3000));
+    QVERIFY(test::waitForUpdateTicks(session.window, 3)); // retries meanwhile
+    QVERIFY(boxes.seen().isEmpty());
+    QCOMPARE(session.content->toPlainText(), QStringLiteral("开头，接着写"));
+
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QTest::qWaitFor([&] { return !writeNotice(session.window)->isVisible(); }, 3000));
+    QCOMPARE(dir.read(QStringLiteral("自动保存/自动保存文件【勿删】.txt")), toDiskText(u"开头，接着写"));
+    QVERIFY(writeNotice(session.window)->toolTip().isEmpty());
+    QVERIFY(boxes.seen().isEmpty());
 }
 
 void NoRoomTest::atomicWriteOnFullDiskKeepsOldFile_data()

@@ -1,14 +1,17 @@
 // The web research page and the browsers' stored addresses, read back from the real browser views.
 #include "pages/browser_view.h"
+#include "pages/web_addresses.h"
 #include "pages/web_hosts.h"
 #include "platform/gui/font_fallback.h"
 #include "main_window_host.h"
 #include "shell/main_window.h"
+#include "widgets/bundled_assets.h"
 #include "widgets/picture_button.h"
 #include "widgets/transparent_label.h"
 #include "typing.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -16,8 +19,13 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <memory>
+
 #ifdef AURVANE_WEBENGINE
+#include <QWebEnginePage>
 #include <QWebEngineView>
+#else
+#include <QTextBrowser>
 #endif
 
 using namespace aurvane;
@@ -63,7 +71,40 @@ struct Research : test::MainWindowHost {
         return QUrl::fromUserInput(view->address());
 #endif
     }
+    // The text of the page the view shows, once it shows the page titled `title` (at most 20 s);
+    // empty when that page did not come (an error page, say).
+    static QString shownText(const BrowserView *view, const QString &title)
+    {
+#ifdef AURVANE_WEBENGINE
+        auto *engine = view->findChild<QWebEngineView *>();
+        if (!engine)
+            return {};
+        // The title comes with the head, the text with the body: ask until the text is there. The
+        // answers come through a callback that may outlive the wait; it owns what it writes.
+        auto text = std::make_shared<QString>();
+        const bool shown = QTest::qWaitFor(
+            [engine, &title, text] {
+                if (engine->title() != title)
+                    return false;
+                engine->page()->toPlainText([text](const QString &plain) { *text = plain; });
+                return !text->isEmpty();
+            },
+            20000);
+        return shown ? *text : QString();
+#else
+        const auto *page = view->findChild<QTextBrowser *>();
+        return page && page->documentTitle() == title ? page->toPlainText() : QString();
+#endif
+    }
 };
+
+// A page compiled into the program, as text.
+QString bundledPage(const QString &name)
+{
+    registerBundledAssets();
+    QFile file(QStringLiteral(":/pages/") + name);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 
 } // namespace
 
@@ -75,6 +116,9 @@ private Q_SLOTS:
     void cleanupTestCase();
     void controls();
     void storedAddressesOpenOnTheirOwn();
+    void bundledPagesLoadOffline_data();
+    void bundledPagesLoadOffline();
+    void bundledPagesMatchTheProgram();
     void buttons_data();
     void buttons();
     void keywordWithSpaceAndAmpersand();
@@ -82,7 +126,7 @@ private Q_SLOTS:
     void placeholderComesAndGoes();
     void placeholderIsSearchedAfterLeavingEmpty();
     void enterEqualsOpenAddress();
-    void forumLinkOpensDefaultBrowser();
+    void forumLinkOpensFeedbackPage();
 
 private:
     DefaultBrowser m_defaultBrowser; // no test opens a real browser
@@ -124,20 +168,62 @@ void ResearchPageTest::storedAddressesOpenOnTheirOwn()
 {
     Research r;
     r.window->prepareBrowsers();
+    // Every address the program opens by itself is one of its own pages or a real public site.
     const QList<QPair<const char16_t *, QString>> stored{
-        {u"超文本浏览框1", QStringLiteral("forum.example/forum.php?mod=forumdisplay&fid=66")},
-        {u"超文本浏览框2", QStringLiteral("http://y.qq.com/musicbox/player/music_player_webqq.html")},
-        {u"超文本浏览框3", QStringLiteral("http://forum.example/forum.php?mod=forumdisplay&fid=66")},
+        {u"超文本浏览框1", QStringLiteral("qrc:/pages/research_start.html")},
+        {u"超文本浏览框2", QStringLiteral("https://y.qq.com/")},
+        {u"超文本浏览框3", QStringLiteral("qrc:/pages/software_update.html")},
     };
     for (const auto &[name, address] : stored) {
         auto *view = r.window->findChild<BrowserView *>(QString::fromUtf16(name));
         QVERIFY(view->hasEngine());
         QCOMPARE(view->address(), address);
-        const QUrl url = Research::requested(view);
-        QCOMPARE(url.scheme(), QStringLiteral("http"));
-        QCOMPARE(url, QUrl::fromUserInput(address));
+        QCOMPARE(Research::requested(view), QUrl(address));
     }
-    QCOMPARE(QUrlQuery(Research::requested(r.browser)).queryItemValue(QStringLiteral("fid")), QStringLiteral("66"));
+}
+
+void ResearchPageTest::bundledPagesLoadOffline_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("mentions");
+    QTest::newRow("research start") << QStringLiteral("图形按钮4") << QStringLiteral("超文本浏览框1") << QStringLiteral("查资料")
+                                    << QStringList{u"打开网址"_qs, u"百度百科搜索"_qs, u"作家素材网"_qs, u"墨星封面网"_qs, u"Tab"_qs};
+    QTest::newRow("software update") << QStringLiteral("图形按钮5") << QStringLiteral("超文本浏览框3") << QStringLiteral("软件更新")
+                                     << QStringList{u"当前版本"_qs, u"发布日期"_qs, u"本版的改动"_qs, u"小说数据/data.edb"_qs};
+}
+
+void ResearchPageTest::bundledPagesLoadOffline()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, view);
+    QFETCH(QString, title);
+    QFETCH(QStringList, mentions);
+    Research r;
+    r.clickPictureButton(page);
+    if (view == u"超文本浏览框3")
+        r.window->findChild<QTabWidget *>(QStringLiteral("高级选择夹1"))->setCurrentIndex(3);
+    auto *browser = r.window->findChild<BrowserView *>(view);
+    QVERIFY(browser->isVisible());
+    const QString text = Research::shownText(browser, title);
+    QVERIFY2(!text.isEmpty(), qPrintable(title));
+    for (const QString &mention : std::as_const(mentions))
+        QVERIFY2(text.contains(mention), qPrintable(mention));
+}
+
+void ResearchPageTest::bundledPagesMatchTheProgram()
+{
+    // The start page names the sites its two buttons open.
+    const QString start = bundledPage(QStringLiteral("research_start.html"));
+    QVERIFY(start.contains(hosts::writersMaterial));
+    QVERIFY(start.contains(hosts::coverDesign));
+    // The update page gives the version of the banner line.
+    Research r;
+    const auto *banner = r.window->findChild<TransparentLabel *>(QStringLiteral("透明标签1"));
+    const QString version = banner->text().section(u'：', -1);
+    QVERIFY(!version.isEmpty());
+    QVERIFY2(bundledPage(QStringLiteral("software_update.html")).contains(u"版 " + version), qPrintable(version));
 }
 
 void ResearchPageTest::buttons_data()
@@ -159,9 +245,9 @@ void ResearchPageTest::buttons_data()
                            << QStringLiteral("baike.baidu.com");
     // The two sites ignore the box entirely.
     QTest::newRow("material") << QStringLiteral("素材") << QStringLiteral("不用这个")
-                              << QStringLiteral("material.example") << QStringLiteral("material.example");
+                              << QStringLiteral("www.zdic.net") << QStringLiteral("www.zdic.net");
     QTest::newRow("covers") << QStringLiteral("封面") << QStringLiteral("http://x.example")
-                            << QStringLiteral("covers.example") << QStringLiteral("covers.example");
+                            << QStringLiteral("www.chuangkit.com") << QStringLiteral("www.chuangkit.com");
 }
 
 void ResearchPageTest::buttons()
@@ -266,7 +352,7 @@ void ResearchPageTest::enterEqualsOpenAddress()
     QCOMPARE(r.browser->address(), r.box->text());
 }
 
-void ResearchPageTest::forumLinkOpensDefaultBrowser()
+void ResearchPageTest::forumLinkOpensFeedbackPage()
 {
     Research r;
     r.clickPictureButton(QStringLiteral("图形按钮5"));
@@ -274,15 +360,22 @@ void ResearchPageTest::forumLinkOpensDefaultBrowser()
     inner->setCurrentIndex(4);
     auto *link = r.window->findChild<TransparentLabel *>(QStringLiteral("透明标签7"));
     QVERIFY(link->isVisible());
-    QCOMPARE(link->text(), QStringLiteral("http://forum.example 小说论坛、创造小说新天地！"));
+    QCOMPARE(link->text(), QStringLiteral("交流与反馈 小说论坛、创造小说新天地！"));
     QCOMPARE(link->textColor(), QColor(255, 0, 0));
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
     const QString before = r.browser->address();
 
     m_defaultBrowser.opened.clear();
     QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(5, 8));
-    QCOMPARE(m_defaultBrowser.opened, QList<QUrl>{QUrl(QStringLiteral("http://forum.example"))});
-    QCOMPARE(r.browser->address(), before); // the program's own browsers are not involved
+    // The bundled page's feedback part, on the "软件更新" tab: offline, no outside browser.
+    QCOMPARE(inner->currentIndex(), 3);
+    auto *update = r.window->findChild<BrowserView *>(QStringLiteral("超文本浏览框3"));
+    QVERIFY(update->isVisible());
+    QCOMPARE(update->address(), addresses::feedbackSection());
+    QCOMPARE(Research::requested(update).fragment(), QStringLiteral("feedback"));
+    QVERIFY(Research::shownText(update, QStringLiteral("软件更新")).contains(u"交流与反馈"));
+    QVERIFY(m_defaultBrowser.opened.isEmpty());
+    QCOMPARE(r.browser->address(), before); // the research browser is left alone
 }
 
 QTEST_MAIN(ResearchPageTest)

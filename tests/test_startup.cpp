@@ -1,13 +1,18 @@
 // Start-up order, the loading window, window states, the folder set and the end of the program.
+#include "database_checks.h"
 #include "message_box_watcher.h"
 #include "platform/record_database.h"
+#include "platform/text_codec.h"
 #include "program_dir_fixture.h"
 #include "shell/loading_window.h"
 #include "shell/startup_sequence.h"
 #include "storage/data_paths.h"
+#include "typing.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -39,7 +44,7 @@ private Q_SLOTS:
     void foldersGoUnderProgramDirectory();
     void badDatabaseEndsWithoutTouchingFiles_data();
     void badDatabaseEndsWithoutTouchingFiles();
-    void closingWritingWindowCompactsAndEnablesMain();
+    void closingWritingWindowCompactsAndEnablesMain(); // then "开始码字" opens a new one
     void closingMainDestroysWritingWindow_data();
     void closingMainDestroysWritingWindow();
 };
@@ -150,7 +155,7 @@ void StartupTest::badDatabaseEndsWithoutTouchingFiles()
 void StartupTest::closingWritingWindowCompactsAndEnablesMain()
 {
     test::ProgramDirFixture dir;
-    dir.createDatabase({{QStringLiteral("甲"), QString()}, {QStringLiteral("乙"), QString()}});
+    dir.createDatabase({{QStringLiteral("甲"), QStringLiteral("甲的正文")}, {QStringLiteral("乙"), QStringLiteral("乙的正文")}});
     StartupSequence startup;
     QSignalSpy ready(&startup, &StartupSequence::writingWindowReady);
     startup.start();
@@ -165,6 +170,41 @@ void StartupTest::closingWritingWindowCompactsAndEnablesMain()
     QVERIFY(startup.mainWindow()->isEnabled());
     QCOMPARE(recordNames(), QStringList{QStringLiteral("乙")});
     QVERIFY(startup.mainWindow()->isVisible()); // goes on alone
+
+    // "开始码字": a new writing window, as at start-up, but the main window keeps the input too.
+    auto *startButton = startup.mainWindow()->findChild<QWidget *>(QStringLiteral("图形按钮6"));
+    QTest::mouseClick(startButton, Qt::LeftButton);
+    QPointer<WritingWindow> second(startup.writingWindow());
+    QVERIFY(second);
+    QVERIFY(QTest::qWaitForWindowExposed(second));
+    QVERIFY(second->isMaximized());
+    QCOMPARE(second->windowModality(), Qt::NonModal);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(startup.mainWindow()->isEnabled());
+    auto *list = second->findChild<QListWidget *>(QStringLiteral("列表框"));
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("乙"));
+    QCOMPARE(list->currentRow(), 0);
+    auto *content = second->findChild<QPlainTextEdit *>(QStringLiteral("内容"));
+    QCOMPARE(content->toPlainText(), QStringLiteral("乙的正文"));
+    QCOMPARE(second->findChild<QLineEdit *>(QStringLiteral("名称"))->text(), QStringLiteral("乙"));
+
+    // It writes to the book like the first one did.
+    content->moveCursor(QTextCursor::End);
+    test::typeText(content, QStringLiteral("续"));
+    QVERIFY(QTest::qWaitFor([] { return test::firstRecord(paths::chapterDatabase()).text == toDiskText(u"乙的正文续"); }, 3000));
+    QCOMPARE(recordNames(), QStringList{QStringLiteral("乙")});
+
+    // With a live window the button only shows it again.
+    second->leaveForMainWindow();
+    QTest::mouseClick(startButton, Qt::LeftButton);
+    QCOMPARE(startup.writingWindow(), second.data());
+    QVERIFY(second->isVisible());
+
+    // The exit step takes the new window with the program.
+    startup.mainWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(second.isNull());
 }
 
 void StartupTest::closingMainDestroysWritingWindow_data()

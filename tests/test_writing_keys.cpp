@@ -239,19 +239,26 @@ void WritingKeysTest::paragraphAid_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QStringList>("paragraphs");
+    QTest::addColumn<int>("caretAfter"); // -1: at the end of the text
 
     const int enter = Qt::Key_Return;
-    QTest::newRow("empty box") << QString() << 0 << enter << 0 << QStringList{QString(), QString(), u"    "_qs};
+    QTest::newRow("empty box") << QString() << 0 << enter << 0 << QStringList{QString(), QString(), u"    "_qs} << -1;
     QTest::newRow("at the end") << u"    第一段"_qs << 7 << enter << 0
-                                << QStringList{u"    第一段"_qs, QString(), u"    "_qs};
+                                << QStringList{u"    第一段"_qs, QString(), u"    "_qs} << -1;
+    // In the middle the aid works at the caret and the author stays in the passage.
     QTest::newRow("in the middle") << u"前半后半"_qs << 2 << enter << 0
-                                   << QStringList{u"前半"_qs, u"后半"_qs, u"    "_qs};
+                                   << QStringList{u"前半"_qs, QString(), u"    后半"_qs} << 8;
+    QTest::newRow("at the start") << u"正文"_qs << 0 << enter << 0 << QStringList{QString(), QString(), u"    正文"_qs} << 6;
+    QTest::newRow("between paragraphs") << u"    一\n    二"_qs << 5 << enter << 0
+                                        << QStringList{u"    一"_qs, QString(), u"    "_qs, u"    二"_qs} << 11;
     QTest::newRow("Shift+Enter") << u"abc"_qs << 3 << enter << int(Qt::ShiftModifier)
-                                 << QStringList{u"abc"_qs, QString(), u"    "_qs};
+                                 << QStringList{u"abc"_qs, QString(), u"    "_qs} << -1;
     QTest::newRow("Ctrl+Enter") << u"abc"_qs << 3 << enter << int(Qt::ControlModifier)
-                                << QStringList{u"abc"_qs, QString(), u"    "_qs};
+                                << QStringList{u"abc"_qs, QString(), u"    "_qs} << -1;
+    QTest::newRow("Shift+Enter in the middle") << u"abc"_qs << 1 << enter << int(Qt::ShiftModifier)
+                                               << QStringList{u"a"_qs, QString(), u"    bc"_qs} << 7;
     QTest::newRow("keypad Enter") << u"abc"_qs << 3 << int(Qt::Key_Enter) << int(Qt::KeypadModifier)
-                                  << QStringList{u"abc"_qs, QString(), u"    "_qs};
+                                  << QStringList{u"abc"_qs, QString(), u"    "_qs} << -1;
 }
 
 void WritingKeysTest::paragraphAid()
@@ -261,6 +268,7 @@ void WritingKeysTest::paragraphAid()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QStringList, paragraphs);
+    QFETCH(int, caretAfter);
 
     test::WritingHost host;
     host.content->setPlainText(text);
@@ -272,7 +280,8 @@ void WritingKeysTest::paragraphAid()
     QTest::keyClick(host.content, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     // Whole paragraphs, so a line separator inside one would show.
     QCOMPARE(blockTexts(host.content), paragraphs);
-    QCOMPARE(host.content->textCursor().position(), host.content->document()->characterCount() - 1);
+    const int end = host.content->document()->characterCount() - 1;
+    QCOMPARE(host.content->textCursor().position(), caretAfter < 0 ? end : caretAfter);
     QVERIFY(!host.content->textCursor().hasSelection());
 }
 

@@ -3,7 +3,9 @@
 #include <QTimer>
 
 #include "storage/chapter_book.h"
+#include "storage/companion_database.h"
 #include "timing.h"
+#include "writer/day_recorder.h"
 #include "writer/writing_window.h"
 
 #include <QApplication>
@@ -21,7 +23,7 @@ void activate(QWidget *window, QWidget *focus)
     drainEvents();
 }
 
-WriterHarness::WriterHarness(const QList<ChapterRecord> &chapters)
+WriterHarness::WriterHarness(const QList<ChapterRecord> &chapters, bool withDayFigures)
     : m_book(std::make_unique<ChapterBook>())
 {
     if (!createChapterDatabase(m_dir.path(), chapters)) {
@@ -33,6 +35,17 @@ WriterHarness::WriterHarness(const QList<ChapterRecord> &chapters)
         return;
     }
     m_window = new WritingWindow(m_book.get());
+    if (withDayFigures) {
+        m_dayDb = std::make_unique<CompanionDatabase>();
+        m_days = std::make_unique<DayRecorder>(m_dayDb.get());
+        const Result<> started = m_dayDb->open(m_dir.file(QStringLiteral("小说数据/写作记录.db")))
+                                     ? m_days->start(m_dir.file(QStringLiteral("小说数据/data.edb")))
+                                     : Result<>::failure(m_dayDb->takeMessage());
+        if (started)
+            m_window->setDayRecorder(m_days.get());
+        else
+            qWarning("the daily figures did not start: %s", qPrintable(started.message()));
+    }
     if (!m_window->loadChapters()) {
         delete m_window;
         return;
@@ -44,6 +57,8 @@ WriterHarness::WriterHarness(const QList<ChapterRecord> &chapters)
 WriterHarness::~WriterHarness()
 {
     delete m_window.data();
+    m_days.reset();
+    m_dayDb.reset();
 }
 
 QPlainTextEdit *WriterHarness::content() const

@@ -14,16 +14,19 @@ class QWidget;
 
 namespace aurvane {
 class ChapterBook;
+class CompanionDatabase;
+class DayRecorder;
 }
 
 namespace aurvane::bench {
 
 // The real writing window on a staged chapter database, shown maximized and active, as start-up
-// leaves it.
+// leaves it: with the daily figures following the typing, unless `withDayFigures` is false (their
+// cost is measured against a window without them).
 class WriterHarness
 {
 public:
-    explicit WriterHarness(const QList<ChapterRecord> &chapters);
+    explicit WriterHarness(const QList<ChapterRecord> &chapters, bool withDayFigures = true);
     ~WriterHarness();
 
     bool isReady() const { return m_window != nullptr; }
@@ -42,6 +45,8 @@ public:
 private:
     StagedProgramDir m_dir;
     std::unique_ptr<ChapterBook> m_book;
+    std::unique_ptr<CompanionDatabase> m_dayDb;
+    std::unique_ptr<DayRecorder> m_days;
     QPointer<WritingWindow> m_window;
 };
 

@@ -1,5 +1,6 @@
 #include "pages/home_page.h"
 
+#include "pages/day_panel.h"
 #include "widgets/picture_button.h"
 #include "widgets/pixel_font.h"
 #include "widgets/transparent_label.h"
@@ -17,6 +18,7 @@ HomePage::HomePage(QWidget *parent)
     , m_edition(new TransparentLabel(QStringLiteral("特别纪念版"), this))
     , m_start(new PictureButton(QStringLiteral(":/images/start_writing.gif"), QStringLiteral(":/images/start_writing_hot.gif"), this))
     , m_timer(new QTimer(this))
+    , m_dayPanel(new DayPanel(this))
 {
     m_logo->setObjectName(QStringLiteral("图形按钮7"));
     m_logo->setGeometry(153, 88, 120, 136);
@@ -37,6 +39,10 @@ HomePage::HomePage(QWidget *parent)
     m_start->setGeometry(325, 296, 254, 82);
     m_start->setHandCursor(true);
     connect(m_start, &PictureButton::clicked, this, &HomePage::startWritingClicked);
+
+    // Below "开始码字" (which ends at 378) and above the banner line of the window.
+    m_dayPanel->setGeometry(18, 384, 868, 82);
+    m_dayPanel->hide();
 
     m_timer->setObjectName(QStringLiteral("时钟1"));
     m_timer->setInterval(90);

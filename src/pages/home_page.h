@@ -8,6 +8,7 @@ class QTimer;
 
 namespace aurvane {
 
+class DayPanel;
 class PictureButton;
 class TransparentLabel;
 
@@ -27,6 +28,8 @@ public:
     // One tick of the colour flicker.
     void flicker();
     void setRandomDraw(RandomDraw draw) { m_draw = std::move(draw); }
+    // The 日更 panel below the page's controls; hidden until the daily figures are up.
+    DayPanel *dayPanel() const { return m_dayPanel; }
 
 Q_SIGNALS:
     void startWritingClicked();
@@ -38,6 +41,7 @@ private:
     TransparentLabel *m_edition;
     PictureButton *m_start;
     QTimer *m_timer;
+    DayPanel *m_dayPanel;
 };
 
 } // namespace aurvane

@@ -6,14 +6,12 @@
 #include "widgets/pixel_font.h"
 #include "widgets/transparent_label.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QUrl>
 
 namespace aurvane {
 
@@ -67,18 +65,21 @@ InformationPage::InformationPage(QWidget *parent)
     placeOnTab(1, textBox(QStringLiteral("编辑框4"), QStringLiteral("usage_help.txt"), body, nullptr), {8, 38, 488, 387});
     placeOnTab(2, textBox(QStringLiteral("编辑框6"), QStringLiteral("release_history.txt"), body, nullptr), {8, 41, 488, 384});
 
-    auto *update = new BrowserView(addresses::forumBoardHttp());
+    auto *update = new BrowserView(addresses::softwareUpdatePage());
     update->setObjectName(QStringLiteral("超文本浏览框3"));
     placeOnTab(3, update, {8, 41, 488, 392});
 
     placeOnTab(4, textBox(QStringLiteral("编辑框8"), QStringLiteral("about.txt"), QFont(), nullptr), {13, 42, 480, 375});
-    auto *link = new TransparentLabel(addresses::forumRoot() + QStringLiteral(" 小说论坛、创造小说新天地！"));
+    // The program has no forum of its own: the link leads to the feedback part of the bundled update
+    // page, which opens offline, on this page's own "软件更新" tab.
+    auto *link = new TransparentLabel(QStringLiteral("交流与反馈 小说论坛、创造小说新天地！"));
     link->setObjectName(QStringLiteral("透明标签7"));
     link->setTextColor(QColor(255, 0, 0));
     link->setCursor(Qt::PointingHandCursor);
-    // Opens outside the program; the browsers inside it are left alone.
-    connect(link, &TransparentLabel::leftButtonPressed, this,
-            [] { QDesktopServices::openUrl(QUrl(addresses::forumRoot())); });
+    connect(link, &TransparentLabel::leftButtonPressed, this, [this, update] {
+        update->setAddress(addresses::feedbackSection());
+        m_tabs->setCurrentIndex(3);
+    });
     placeOnTab(4, link, {175, 393, 305, 16});
     link->raise(); // drawn above the about text, where it can be seen and clicked
 

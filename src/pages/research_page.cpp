@@ -12,7 +12,7 @@ namespace aurvane {
 ResearchPage::ResearchPage(QWidget *parent)
     : QWidget(parent)
     , m_box(new QLineEdit(placeholderText(), this))
-    , m_browser(new BrowserView(addresses::forumBoard(), this))
+    , m_browser(new BrowserView(addresses::researchStartPage(), this))
 {
     m_box->setObjectName(QStringLiteral("编辑框2"));
     m_box->setGeometry(19, 12, 312, 31);

@@ -8,24 +8,25 @@ namespace {
 const QString http = QStringLiteral("http://");
 }
 
-QString forumBoard()
+QString researchStartPage()
 {
-    return hosts::makerForum.toString() + u"/forum.php?mod=forumdisplay&fid=66";
+    return hosts::researchStartPage.toString();
 }
 
-QString forumBoardHttp()
+QString softwareUpdatePage()
 {
-    return http + forumBoard();
+    return hosts::softwareUpdatePage.toString();
 }
 
-QString forumRoot()
+QString feedbackSection()
 {
-    return http + hosts::makerForum;
+    return hosts::feedbackSection.toString();
 }
 
 QString musicPlayer()
 {
-    return http + hosts::qqMusic + u"/musicbox/player/music_player_webqq.html";
+    // The site's own web player; the old WebQQ player page went with WebQQ in 2019.
+    return QStringLiteral("https://") + hosts::qqMusic + u'/';
 }
 
 QString baiduSearch(const QString &typed)

@@ -219,6 +219,20 @@ int RecordDatabase::recordNumber() const
     return current() ? int(m_cursor) + 1 : 0;
 }
 
+qint64 RecordDatabase::recordId() const
+{
+    return current() ? current()->recno : 0;
+}
+
+QList<qint64> RecordDatabase::recordIds() const
+{
+    QList<qint64> ids;
+    ids.reserve(qsizetype(m_rows.size()));
+    for (const Row &row : m_rows)
+        ids.append(row.recno);
+    return ids;
+}
+
 QString RecordDatabase::readName() const
 {
     const Row *row = current();

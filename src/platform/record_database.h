@@ -58,6 +58,11 @@ public:
     void skip(int count = 1);
     bool isDeleted() const;
     int recordNumber() const; // 1-based position among all records; 0 past the last one
+    // The current record's recno: it stays through compaction, but a removed last record's number is
+    // handed out again. 0 past the last record.
+    qint64 recordId() const;
+    // Every record's recno in record order, deleted ones included.
+    QList<qint64> recordIds() const;
 
     QString readName() const;
     QByteArray readText() const;

@@ -1,6 +1,7 @@
 #include "shell/application.h"
 
 #include "platform/file_io.h"
+#include "platform/gui/chinese_locale.h"
 #include "platform/gui/font_fallback.h"
 #include "platform/gui/message_box.h"
 #include "platform/instance_lock.h"
@@ -33,6 +34,9 @@ int runApplication(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Aurvane"));
     QApplication::setQuitOnLastWindowClosed(false);
     installFontFallbacks();
+    // Without the catalogs Qt's own menus and dialogs stay English; the program still works.
+    if (const QStringList missing = installChineseLocale(); !missing.isEmpty())
+        qWarning("Qt translations not found: %s", qPrintable(missing.join(QStringLiteral(", "))));
     installMessageDriver(); // only with AURVANE_TEST_MESSAGES set
 
     // Two copies on one program directory would overwrite each other's chapter and files. The copy

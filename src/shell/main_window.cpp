@@ -149,6 +149,8 @@ void MainWindow::startWriting()
 {
     if (m_writingWindow)
         m_writingWindow->setVisible(true);
+    else
+        Q_EMIT writingWindowWanted();
 }
 
 void MainWindow::minimiseToTray()

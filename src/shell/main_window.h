@@ -40,7 +40,7 @@ public:
 
     // The page buttons' action: page `index` (0..4), the decoration timer, and the page's list reload.
     void showPage(int index);
-    // "开始码字": shows the writing window, nothing else.
+    // "开始码字": shows the writing window, nothing else; asks for a new one when it was closed.
     void startWriting();
     // Puts the icon into the notification area (once) and minimises; without a notification area the
     // window only minimises.
@@ -60,6 +60,10 @@ public:
 
 public Q_SLOTS:
     void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
+
+Q_SIGNALS:
+    // "开始码字" while there is no writing window (it was closed through its close box).
+    void writingWindowWanted();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

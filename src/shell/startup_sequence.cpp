@@ -1,11 +1,14 @@
 #include "shell/startup_sequence.h"
 
 #include "platform/gui/message_box.h"
+#include "shell/day_figures_hookup.h"
 #include "shell/exit_backup_step.h"
 #include "shell/loading_window.h"
 #include "shell/main_window.h"
 #include "storage/chapter_book.h"
 #include "storage/data_paths.h"
+#include "pages/day_panel.h"
+#include "pages/home_page.h"
 #include "writer/writing_window.h"
 
 namespace aurvane {
@@ -47,16 +50,45 @@ void StartupSequence::openDatabaseAndWrite()
     // The folders must exist before the writing window first saves anything.
     m_main->createFolderSetOnce();
 
-    m_writing = new WritingWindow(m_book.get());
-    if (!m_writing->loadChapters())
+    // The daily figures are an extra: without them the author writes on as before.
+    m_days = std::make_unique<DayFiguresHookup>();
+    const Result<> days = m_days->start();
+    m_daysStarted = days.ok();
+    if (!createWritingWindow())
         return;
-    m_main->setWritingWindow(m_writing);
-    connect(m_writing, &WritingWindow::leftForMainWindow, m_main, [main = m_main] { main->setEnabled(true); });
-    connect(m_writing, &QObject::destroyed, m_main, [main = m_main] { main->setEnabled(true); });
+    if (days)
+        m_days->showOn(m_main->homePage()->dayPanel(), m_main);
+    else
+        m_main->homePage()->dayPanel()->showUnavailable(days.message());
+    connect(m_main, &MainWindow::writingWindowWanted, this, &StartupSequence::reopenWritingWindow);
     m_main->setEnabled(false);
     m_writing->showMaximized();
     m_writing->activateWindow();
     Q_EMIT writingWindowReady();
+}
+
+WritingWindow *StartupSequence::createWritingWindow()
+{
+    m_writing = new WritingWindow(m_book.get());
+    if (m_daysStarted)
+        m_writing->setDayRecorder(m_days->recorder());
+    if (!m_writing->loadChapters())
+        return nullptr;
+    m_main->setWritingWindow(m_writing);
+    connect(m_writing, &WritingWindow::leftForMainWindow, m_main, [main = m_main] { main->setEnabled(true); });
+    connect(m_writing, &QObject::destroyed, m_main, [main = m_main] { main->setEnabled(true); });
+    return m_writing;
+}
+
+void StartupSequence::reopenWritingWindow()
+{
+    if (!m_main || m_writing || !m_book->isOpen())
+        return;
+    // The main window stays enabled: the author may switch between both windows.
+    if (!createWritingWindow())
+        return;
+    m_writing->showMaximized();
+    m_writing->activateWindow();
 }
 
 } // namespace aurvane

@@ -12,6 +12,7 @@
 namespace aurvane {
 
 class ChapterBook;
+class DayFiguresHookup;
 
 // Brings the windows up in order: main window, loading window, chapter database, writing window;
 // and keeps the main window disabled while the writing window holds the input.
@@ -38,11 +39,18 @@ Q_SIGNALS:
 
 private:
     void openDatabaseAndWrite();
+    // Creates the writing window on the open book, list filled and first chapter loaded; null when
+    // the book gave no chapter (the message has been shown).
+    WritingWindow *createWritingWindow();
+    // "开始码字" after the writing window was closed: a new one, shown like any window, not modal.
+    void reopenWritingWindow();
 
     QPointer<MainWindow> m_main;
     QPointer<LoadingWindow> m_loading;
     QPointer<WritingWindow> m_writing;
     std::unique_ptr<ChapterBook> m_book;
+    std::unique_ptr<DayFiguresHookup> m_days; // outlives the windows: the writing window's last write uses it
+    bool m_daysStarted = false; // a writing window made again gets the figures too
 };
 
 } // namespace aurvane

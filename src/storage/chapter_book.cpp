@@ -109,6 +109,12 @@ bool ChapterBook::update(const QString &name, QByteArrayView storedText)
     return m_db.writeFields(storedText, name);
 }
 
+bool ChapterBook::update(const QString &name, const QString &text)
+{
+    const QByteArray stored = toDiskText(withoutLeadingSpaces(text));
+    return update(name, QByteArrayView(stored));
+}
+
 void ChapterBook::append()
 {
     m_db.appendBlank();

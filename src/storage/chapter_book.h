@@ -36,10 +36,16 @@ public:
     bool select(int row);
     // The selected chapter as stored, read on demand; empty when none is selected.
     Chapter selected() const;
+    // The selected chapter's recno, which the time machine maps to a chapter identity; 0 when none.
+    qint64 selectedRecordId() const { return m_db.recordId(); }
+    // Every record's recno in record order, for the chapter list's rows.
+    QList<qint64> recordIds() const { return m_db.recordIds(); }
 
     // Writes the selected chapter: the name unchanged, the text as stored (GB18030, CR LF, its leading
     // spaces already removed).
     bool update(const QString &name, QByteArrayView storedText);
+    // The same from the text as the box holds it (LF line breaks, leading spaces still there).
+    bool update(const QString &name, const QString &text);
 
     // A new blank chapter at the end of the book, selected.
     void append();

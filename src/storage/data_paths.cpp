@@ -14,6 +14,8 @@ QString songList() { return programPath(QStringLiteral("目录/歌曲目录.gq")
 QString autoSaveFile() { return programPath(QStringLiteral("自动保存/自动保存文件【勿删】.txt")); }
 QString autoSaveBackupFolder() { return programPath(QStringLiteral("自动保存备份")); }
 QString chapterBackupFolder() { return programPath(QStringLiteral("小说文件备份")); }
+QString companionDatabase() { return programPath(QStringLiteral("小说数据/写作记录.db")); }
+QString databaseBackupFolder() { return programPath(QStringLiteral("小说数据备份")); }
 
 QStringList createdFolderNames()
 {

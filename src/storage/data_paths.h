@@ -15,6 +15,8 @@ QString songList();                 // 目录/歌曲目录.gq
 QString autoSaveFile();             // 自动保存/自动保存文件【勿删】.txt
 QString autoSaveBackupFolder();     // 自动保存备份
 QString chapterBackupFolder();      // 小说文件备份
+QString companionDatabase();        // 小说数据/写作记录.db
+QString databaseBackupFolder();     // 小说数据备份
 
 // The five folders the first activation of the main window creates, in their order.
 QStringList createdFolderNames();

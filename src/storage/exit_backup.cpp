@@ -1,6 +1,7 @@
 #include "storage/exit_backup.h"
 
 #include "storage/data_paths.h"
+#include "storage/database_backup.h"
 #include "storage/file_copy.h"
 
 #include <QDir>
@@ -75,6 +76,8 @@ Result<QString> runExitBackup(const QDateTime &now)
     QStringList failures;
     backUpAutoSaveFile(now, &failures);
     backUpChapterFiles(&failures);
+    if (const Result<> databases = backUpDatabases(now); !databases)
+        failures.append(databases.message());
     if (failures.isEmpty())
         return QStringLiteral("自动保存文件备份成功");
     return Result<QString>::failure(QStringLiteral("备份没有全部完成，下列文件未能备份：\n") + failures.join(u'\n'));

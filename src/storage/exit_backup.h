@@ -7,8 +7,8 @@
 
 namespace aurvane {
 
-// The backup made when the program closes: a dated copy of the auto-save file and a copy of every
-// chapter file in the chapter backup folder. The value is the success text for the author; a failure
+// The backup made when the program closes: a dated copy of the auto-save file, a copy of every
+// chapter file in the chapter backup folder, and online copies of data.edb and 写作记录.db. The value is the success text for the author; a failure
 // lists what could not be copied.
 
 // `now` names the dated copy ("2026-12-13 09-30-05【备份】.txt"); an existing copy of the same second

@@ -39,9 +39,12 @@ void AutoSaveTimer::save()
 {
     if (!m_switch->isChecked())
         return;
-    // A failed write stays quiet (a box on every keystroke would stop the author) and is tried again
-    // every 100 ms, so the file catches up once there is room, even when no more typing comes.
-    if (!m_file.save(m_text->bytes(), m_text->revision())) {
+    // A failed write raises no box (one on every keystroke would stop the author; the window shows a
+    // notice instead) and is tried again every 100 ms, so the file catches up once there is room,
+    // even when no more typing comes.
+    const Result<> result = m_file.save(m_text->bytes(), m_text->revision());
+    Q_EMIT saved(result.ok(), result.message());
+    if (!result) {
         QTimer::singleShot(100, this, &AutoSaveTimer::arm);
         return;
     }

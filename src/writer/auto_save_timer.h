@@ -24,6 +24,10 @@ public:
     // Saves once soon after creation, so the file holds a chapter loaded before any typing.
     AutoSaveTimer(QObject *parent, QPlainTextEdit *content, QAction *enabledSwitch);
 
+Q_SIGNALS:
+    // After every save: whether the file now holds the text, and if not, why (naming the file).
+    void saved(bool ok, const QString &message);
+
 private:
     void arm();
     void save();

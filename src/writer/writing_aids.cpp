@@ -58,7 +58,7 @@ WritingAids::WritingAids(QWidget *window, QPlainTextEdit *content, QLineEdit *na
     connect(counter, &LiveCounter::countChanged, countLabel,
             [countLabel](qint64 count) { countLabel->setText(QString::number(count)); });
 
-    new AutoSaveTimer(this, content, m_autoSave);
+    m_autoSaveTimer = new AutoSaveTimer(this, content, m_autoSave);
 
     content->installEventFilter(this);
     name->installEventFilter(this);
@@ -150,8 +150,10 @@ void WritingAids::contentKeyRelease(QKeyEvent *event)
 
 void WritingAids::addParagraph()
 {
-    QTextCursor cursor(m_content->document());
-    cursor.movePosition(QTextCursor::End);
+    // Where the typed line break went: the empty line and the indent follow it at the caret, so an
+    // Enter in the middle of the chapter leaves the author in the passage being edited.
+    QTextCursor cursor = m_content->textCursor();
+    cursor.clearSelection();
     cursor.insertText(QStringLiteral("\n    "));
     m_content->setTextCursor(cursor);
     m_content->ensureCursorVisible();

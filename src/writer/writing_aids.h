@@ -13,6 +13,8 @@ class QWidget;
 
 namespace aurvane {
 
+class AutoSaveTimer;
+
 // The keyboard commands and writing aids of the writing window: the hidden menu `菜单` with its
 // shortcuts, the keys of `内容` and `名称`, the paragraph indent, the chapter-complete group, the live
 // count, the detailed statistics and the auto-save.
@@ -21,6 +23,8 @@ class WritingAids : public QObject
     Q_OBJECT
 public:
     WritingAids(QWidget *window, QPlainTextEdit *content, QLineEdit *name, QLabel *countLabel);
+
+    AutoSaveTimer *autoSave() const { return m_autoSaveTimer; }
 
 Q_SIGNALS:
     // F11 or "章节目录查看": the window applies its wide-list layout.
@@ -48,6 +52,7 @@ private:
     QAction *m_statistics;
     QAction *m_wideList;
     QAction *m_autoSave;
+    AutoSaveTimer *m_autoSaveTimer;
     // Set by a press that reached `内容`; only its release adds the paragraph indent or hides the window.
     bool m_enterPressed = false;
     bool m_escapePressed = false;

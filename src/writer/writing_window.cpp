@@ -3,19 +3,27 @@
 #include "platform/end_program.h"
 #include "platform/gui/message_box.h"
 #include "storage/chapter_book.h"
+#include "storage/data_paths.h"
 #include "widgets/bundled_assets.h"
+#include "writer/auto_save_timer.h"
+#include "writer/chapter_text_edit.h"
+#include "writer/day_recorder.h"
 #include "writer/disk_text_mirror.h"
 #include "writer/splitter_bar.h"
+#include "writer/write_failure_notice.h"
+#include "writer/writing_day_figures.h"
 #include "writer/writing_aids.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegion>
 #include <QSignalBlocker>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 namespace aurvane {
@@ -75,7 +83,7 @@ void WritingWindow::buildControls()
     m_deleteButton->setGeometry(43, 62, 40, 24);
     connect(m_deleteButton, &QPushButton::clicked, this, &WritingWindow::deleteChapter);
 
-    m_content = new QPlainTextEdit(this);
+    m_content = new ChapterTextEdit(this);
     m_content->setObjectName(QStringLiteral("内容"));
     m_content->setFont(songFont(16, true));
     m_content->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -113,6 +121,9 @@ void WritingWindow::buildControls()
     // repaint the caption with it. The column is blank space after the colon.
     countCaption->setMask(QRegion(0, 0, 55, 16));
 
+    // Over the count area: tells the author when the chapter or the auto-save cannot be written.
+    m_writeNotice = new WriteFailureNotice(this, countCaption->pos());
+
     auto *keyHelp = new QLabel(QStringLiteral("ESC关闭窗口   F10本章完成   F11章节目录查看  F12字数详细统计"), this);
     keyHelp->setObjectName(QStringLiteral("透明标签3"));
     keyHelp->setGeometry(8, 4, 472, 24);
@@ -130,6 +141,13 @@ void WritingWindow::buildControls()
     auto *aids = new WritingAids(this, m_content, m_name, m_countLabel);
     connect(aids, &WritingAids::wideListRequested, this, &WritingWindow::applyWideList);
     connect(aids, &WritingAids::hideRequested, this, &WritingWindow::leaveForMainWindow);
+    connect(aids->autoSave(), &AutoSaveTimer::saved, m_writeNotice, [this](bool ok, const QString &message) {
+        if (ok)
+            m_writeNotice->setSucceeded(WriteFailureNotice::Write::AutoSave);
+        else
+            m_writeNotice->setFailed(WriteFailureNotice::Write::AutoSave, paths::autoSaveFile(),
+                                     2 * m_content->document()->characterCount(), message);
+    });
     m_content->setFocus(); // the author starts typing into the chapter at once
     m_updateTimer->start();
 }
@@ -141,6 +159,8 @@ WritingWindow::~WritingWindow()
         updateChapter();
         m_book->compact();
     }
+    if (m_days)
+        m_days->tick(); // the figures of that last typing
 }
 
 bool WritingWindow::loadChapters()
@@ -170,10 +190,21 @@ bool WritingWindow::carryOnIfFound(bool found)
     return false;
 }
 
+void WritingWindow::setDayRecorder(DayRecorder *recorder)
+{
+    m_days = recorder;
+    new WritingDayFigures(this, static_cast<ChapterTextEdit *>(m_content), m_updateTimer,
+                          findChild<QMenuBar *>(QStringLiteral("菜单")), recorder);
+}
+
 void WritingWindow::showSelectedChapter()
 {
     const Chapter chapter = m_book->selected();
+    if (m_days)
+        m_days->chapterLeaving();
     m_content->setPlainText(chapter.text);
+    if (m_days)
+        m_days->chapterShown();
     m_name->setText(chapter.name);
     // The record holds what the boxes show (the next tick renames a list item that still shows leading
     // spaces, without a write: a text that did not decode cleanly must stay as stored until typed over).
@@ -197,8 +228,14 @@ void WritingWindow::updateChapter()
         return;
     const QString name = m_name->text();
     if (m_textDirty || m_nameDirty) {
-        if (!m_book->update(name, m_text->bytesWithoutLeadingSpaces()))
-            return; // stays dirty: the next tick tries again, the text stays on screen
+        const QByteArrayView stored = m_text->bytesWithoutLeadingSpaces();
+        if (!m_book->update(name, stored)) {
+            // Stays dirty: the next tick tries again, the text stays on screen, the notice says so.
+            m_writeNotice->setFailed(WriteFailureNotice::Write::ChapterUpdate, paths::chapterDatabase(),
+                                     stored.size(), {});
+            return;
+        }
+        m_writeNotice->setSucceeded(WriteFailureNotice::Write::ChapterUpdate);
         m_textDirty = false;
         m_nameDirty = false;
     }
@@ -245,7 +282,11 @@ void WritingWindow::newChapter()
         const QSignalBlocker blocker(m_list);
         m_list->setCurrentRow(m_list->count() - 1);
     }
+    if (m_days)
+        m_days->chapterLeaving();
     m_content->clear();
+    if (m_days)
+        m_days->chapterShown();
     m_name->clear();
     // The blank record already holds these empty texts.
     m_textDirty = false;
@@ -270,6 +311,8 @@ void WritingWindow::deleteChapter()
     const int s = k == 0 ? 0 : k - 1;
     if (!carryOnIfFound(m_book->removeAndSelect(k, s)))
         return;
+    if (m_days)
+        m_days->chapterDropped();
     {
         const QSignalBlocker blocker(m_list);
         delete m_list->takeItem(k);

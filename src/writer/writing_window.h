@@ -2,6 +2,7 @@
 
 #include "writer/model/writer_layout.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -14,8 +15,10 @@ class QTimer;
 namespace aurvane {
 
 class ChapterBook;
+class DayRecorder;
 class DiskTextMirror;
 class SplitterBar;
+class WriteFailureNotice;
 
 // The full-screen writing window `码字窗口`: name box, text box, chapter list on the chapter database,
 // and the layout rules that keep them in place.
@@ -38,6 +41,10 @@ public:
     void applyWideList();
     // Esc: hide and give the input back to the main window.
     void leaveForMainWindow();
+
+    // Follows the text box and the chapter changes for the daily figures, and shows today's figure;
+    // call before loadChapters().
+    void setDayRecorder(DayRecorder *recorder);
 
     WriterLayout layout() const { return m_layout; }
 
@@ -78,10 +85,12 @@ private:
     QLineEdit *m_name = nullptr;
     SplitterBar *m_splitter = nullptr;
     QLabel *m_countLabel = nullptr;
+    WriteFailureNotice *m_writeNotice = nullptr;
     QTimer *m_updateTimer = nullptr;
     bool m_textDirty = false;
     bool m_nameDirty = false;
     int m_quietTicks = 0; // quiet update ticks since the last change or checkpoint
+    QPointer<DayRecorder> m_days;
 };
 
 } // namespace aurvane

@@ -37,6 +37,13 @@ void MessageBoxWatcher::poll()
         box->setProperty("aurvaneAnswered", true);
         const bool ok = m_answers.isEmpty() ? true : m_answers.takeFirst();
         m_seen.append(Seen{box->text(), box->windowTitle(), int(box->icon()), int(box->buttons().size()), ok});
+        if (m_keys) {
+            QTimer::singleShot(0, box, [box, ok] {
+                QWidget *target = box->focusWidget() ? box->focusWidget() : box;
+                QTest::keyClick(target, ok ? Qt::Key_Return : Qt::Key_Escape);
+            });
+            continue;
+        }
         QAbstractButton *button = box->button(ok ? QMessageBox::Ok : QMessageBox::Cancel);
         if (!button)
             button = box->buttons().value(0);

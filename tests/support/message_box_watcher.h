@@ -23,6 +23,8 @@ public:
 
     MessageBoxWatcher();
     void queueAnswer(bool ok) { m_answers.append(ok); }
+    // Answers with the keys an author would press instead of clicking: Enter for OK, Esc for Cancel.
+    void answerWithKeys(bool keys) { m_keys = keys; }
     const QList<Seen> &seen() const { return m_seen; }
     QStringList texts() const;
     void clear() { m_seen.clear(); }
@@ -33,6 +35,7 @@ private:
     void poll();
     QTimer m_timer;
     QList<bool> m_answers;
+    bool m_keys = false;
     QList<Seen> m_seen;
 };
 

@@ -30,6 +30,8 @@ bool isDeviceName(const QString &name)
 }
 } // namespace
 
+// The file is the name plus ".txt", so a name may end in dots or spaces ("第三章 风起...") and may be
+// spaces only: the extension keeps Windows from trimming them.
 ChapterNameCheck checkChapterName(const QString &name)
 {
     if (name.isEmpty())
@@ -45,8 +47,6 @@ ChapterNameCheck checkChapterName(const QString &name)
     }
     if (name == u"." || name == u"..")
         return invalid(QStringLiteral("章节名称不能是“%1”，请换一个名称。").arg(name));
-    if (name.endsWith(u'.') || name.endsWith(u' '))
-        return invalid(QStringLiteral("章节名称不能以点或空格结尾，请删去末尾的点或空格。"));
     if (isDeviceName(name))
         return invalid(QStringLiteral("章节名称“%1”是系统保留的设备名，不能作为文件名，请换一个名称。").arg(name));
     if ((name + QStringLiteral(".txt")).toUtf8().size() > kMaxFileNameBytes)

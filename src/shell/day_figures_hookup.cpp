@@ -1,0 +1,90 @@
+#include "shell/day_figures_hookup.h"
+
+#include "pages/day_panel.h"
+#include "shell/day_record_export.h"
+#include "storage/companion_database.h"
+#include "storage/data_paths.h"
+#include "storage/day_history.h"
+#include "widgets/today_progress.h"
+#include "writer/day_recorder.h"
+#include "writer/day_settings_dialog.h"
+
+#include <QEvent>
+
+
+namespace aurvane {
+
+DayFiguresHookup::DayFiguresHookup(QObject *parent)
+    : QObject(parent)
+{
+    m_catchUp.setSingleShot(true);
+    m_catchUp.setInterval(2000);
+    connect(&m_catchUp, &QTimer::timeout, this, &DayFiguresHookup::updatePanel);
+}
+
+DayFiguresHookup::~DayFiguresHookup()
+{
+    m_recorder.reset();
+    m_db.reset();
+}
+
+Result<> DayFiguresHookup::start()
+{
+    m_db = std::make_unique<CompanionDatabase>();
+    if (!m_db->open(paths::companionDatabase()))
+        return Result<>::failure(m_db->takeMessage());
+    m_recorder = std::make_unique<DayRecorder>(m_db.get());
+    // A damaged file set aside on the way: said beside the figures, not in a box over the typing.
+    m_recorder->setNotice(m_db->takeMessage());
+    return m_recorder->start(paths::chapterDatabase());
+}
+
+void DayFiguresHookup::showOn(DayPanel *panel, QWidget *window)
+{
+    m_panel = panel;
+    m_window = window;
+    window->installEventFilter(this);
+    connect(m_recorder.get(), &DayRecorder::todayChanged, this, &DayFiguresHookup::refreshPanel);
+    connect(m_recorder.get(), &DayRecorder::settingsChanged, this, &DayFiguresHookup::refreshPanel);
+    connect(panel, &DayPanel::settingsRequested, this, [this] { editDaySettings(m_window, m_recorder.get()); });
+    connect(panel, &DayPanel::exportRequested, this, [this] { exportDayRecord(m_window, m_recorder->days()); });
+    panel->progress()->setProblem(m_recorder->writeError());
+    connect(m_recorder.get(), &DayRecorder::writeErrorChanged, panel->progress(), &TodayProgress::setProblem);
+    panel->show();
+    m_panelStale = true;
+    refreshPanel();
+}
+
+void DayFiguresHookup::refreshPanel()
+{
+    if (!m_panel || !m_window)
+        return;
+    // While the author types in the writing window the panel is out of sight: it catches up every few
+    // seconds and at once when the main window takes the input again, not at every tick.
+    if (!m_window->isEnabled() || !m_window->isActiveWindow()) {
+        m_panelStale = true;
+        if (!m_catchUp.isActive())
+            m_catchUp.start();
+        return;
+    }
+    m_catchUp.stop();
+    updatePanel();
+}
+
+void DayFiguresHookup::updatePanel()
+{
+    if (!m_panel)
+        return;
+    m_panelStale = false;
+    m_panel->setFigures(DayHistory(m_recorder->days(), m_recorder->today().day), m_recorder->settings());
+}
+
+bool DayFiguresHookup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && m_panelStale
+        && (event->type() == QEvent::EnabledChange || event->type() == QEvent::WindowActivate))
+        refreshPanel();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace aurvane

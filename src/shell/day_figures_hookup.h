@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/result.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+namespace aurvane {
+
+class CompanionDatabase;
+class DayPanel;
+class DayRecorder;
+
+// Brings the daily figures up beside the windows: the companion database, the recorder, and the home
+// page's panel with its settings and export buttons. Without the database the program writes on
+// without daily figures.
+class DayFiguresHookup : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DayFiguresHookup(QObject *parent = nullptr);
+    ~DayFiguresHookup() override;
+
+    // Opens the companion database 小说数据/写作记录.db and starts today's figures on the chapter
+    // database's texts.
+    Result<> start();
+    DayRecorder *recorder() const { return m_recorder.get(); }
+
+    // The panel shows the figures; `window` is the main window it lives in (dialogs open over it, and
+    // while it is disabled the panel is brought up to date only when it takes the input again).
+    void showOn(DayPanel *panel, QWidget *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void refreshPanel();
+    void updatePanel();
+
+    std::unique_ptr<CompanionDatabase> m_db;
+    std::unique_ptr<DayRecorder> m_recorder;
+    QPointer<DayPanel> m_panel;
+    QPointer<QWidget> m_window;
+    bool m_panelStale = false;
+    QTimer m_catchUp;
+};
+
+} // namespace aurvane

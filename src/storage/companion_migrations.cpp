@@ -1,0 +1,57 @@
+#include "storage/companion_migrations.h"
+
+#include "storage/day_figures_tables.h"
+
+namespace aurvane {
+namespace {
+// Append new steps at the end of this list: the position of a step is its schema version.
+constexpr CompanionMigration kMigrations[] = {
+    {"chapters, their texts and versions, the recycle bin, daily marks",
+     // A chapter's identity outlives its record number: data.edb hands out a removed last record's
+     // number again. `recno` is the record a live chapter sits on; a retired chapter has none.
+     "CREATE TABLE chapters ("
+     " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+     " recno INTEGER,"
+     " name TEXT NOT NULL DEFAULT '',"
+     " text_hash BLOB,"
+     " created INTEGER NOT NULL,"
+     " retired INTEGER);"
+     "CREATE UNIQUE INDEX chapters_by_recno ON chapters(recno) WHERE retired IS NULL;"
+     // Every distinct text once, compressed; versions and the recycle bin point at it.
+     "CREATE TABLE texts ("
+     " id INTEGER PRIMARY KEY,"
+     " hash BLOB NOT NULL UNIQUE,"
+     " length INTEGER NOT NULL,"
+     " data BLOB NOT NULL);"
+     "CREATE TABLE versions ("
+     " id INTEGER PRIMARY KEY,"
+     " chapter INTEGER NOT NULL REFERENCES chapters(id),"
+     " taken INTEGER NOT NULL,"
+     " reason INTEGER NOT NULL,"
+     " name TEXT NOT NULL,"
+     " text INTEGER NOT NULL REFERENCES texts(id),"
+     " chars INTEGER NOT NULL,"
+     " added INTEGER NOT NULL,"
+     " removed INTEGER NOT NULL);"
+     "CREATE INDEX versions_by_chapter ON versions(chapter, taken);"
+     "CREATE TABLE recycle_bin ("
+     " id INTEGER PRIMARY KEY,"
+     " chapter INTEGER NOT NULL REFERENCES chapters(id),"
+     " deleted_at INTEGER NOT NULL,"
+     " name TEXT NOT NULL,"
+     " text INTEGER NOT NULL REFERENCES texts(id),"
+     " chars INTEGER NOT NULL,"
+     " position INTEGER NOT NULL);"
+     "CREATE TABLE time_machine_marks ("
+     " name TEXT PRIMARY KEY,"
+     " day TEXT NOT NULL);"},
+    {"daily figures: one row per writing day, and their settings", kDayFiguresSchema},
+};
+} // namespace
+
+std::span<const CompanionMigration> companionMigrations()
+{
+    return kMigrations;
+}
+
+} // namespace aurvane

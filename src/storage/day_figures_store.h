@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/result.h"
+#include "storage/day_figures.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+struct sqlite3;
+
+namespace aurvane {
+
+// Reads and writes the daily figures and their settings on an open companion database whose tables
+// createDayFiguresTables() made. It does not own the handle; without one it reads defaults and
+// nothing, and every write fails.
+class DayFiguresStore
+{
+public:
+    explicit DayFiguresStore(sqlite3 *db);
+
+    // Settings missing from the table (or out of range) read as their defaults.
+    DaySettings settings() const;
+    Result<> saveSettings(const DaySettings &settings);
+
+    std::optional<DayFigures> day(QDate date) const;
+    // Inserts or replaces the rows, in one transaction.
+    Result<> writeDays(const QList<DayFigures> &days);
+    // SQLite's code for the last failed write (for the companion database's recovery).
+    int failedCode() const { return m_failedCode; }
+    // Days from `from` to `to`, both included, in date order; all days when `from` is invalid. A
+    // failed read gives the days read so far: the figures are shown, never relied on for the text.
+    QList<DayFigures> days(QDate from = {}, QDate to = {}) const;
+
+private:
+    Result<> failure(const char *what) const;
+    Result<> inTransaction(const char *what, const std::function<bool()> &writes);
+
+    sqlite3 *m_db;
+    mutable int m_failedCode = 0;
+};
+
+} // namespace aurvane

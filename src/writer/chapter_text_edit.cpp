@@ -1,0 +1,101 @@
+#include "writer/chapter_text_edit.h"
+
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QTextCursor>
+
+namespace aurvane {
+
+// One edit by the author, possibly nested (a paste key runs the paste): signals go out for the outermost.
+class ChapterTextEdit::AuthorEdit
+{
+public:
+    AuthorEdit(ChapterTextEdit *edit, Origin origin)
+        : m_edit(edit)
+        , m_outer(edit->m_origin)
+    {
+        if (m_edit->m_depth++ == 0) {
+            m_edit->m_changed = false;
+            m_edit->m_typed.clear();
+            m_edit->m_pasted.clear();
+            Q_EMIT m_edit->authorEditStarting();
+        }
+        m_edit->m_origin = origin;
+    }
+    ~AuthorEdit()
+    {
+        m_edit->m_origin = m_outer;
+        if (--m_edit->m_depth == 0 && m_edit->m_changed)
+            Q_EMIT m_edit->authorEdited(m_edit->m_typed, m_edit->m_pasted);
+    }
+    AuthorEdit(const AuthorEdit &) = delete;
+    AuthorEdit &operator=(const AuthorEdit &) = delete;
+
+private:
+    ChapterTextEdit *m_edit;
+    Origin m_outer;
+};
+
+ChapterTextEdit::ChapterTextEdit(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    connect(document(), &QTextDocument::contentsChange, this, &ChapterTextEdit::onContentsChange);
+}
+
+void ChapterTextEdit::onContentsChange(int position, int, int charsAdded)
+{
+    if (m_origin == Origin::Program)
+        return;
+    m_changed = true;
+    // Only keys and pastes report exact ranges; an input method's report spans its whole paragraph.
+    if (charsAdded <= 0 || (m_origin != Origin::Typing && m_origin != Origin::Pasting))
+        return;
+    QTextCursor added(document());
+    added.setPosition(position);
+    added.setPosition(qMin(position + charsAdded, document()->characterCount() - 1), QTextCursor::KeepAnchor);
+    (m_origin == Origin::Typing ? m_typed : m_pasted) += added.selectedText();
+}
+
+void ChapterTextEdit::keyPressEvent(QKeyEvent *event)
+{
+    const bool history = event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
+    AuthorEdit edit(this, history ? Origin::Rearranging : Origin::Typing);
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void ChapterTextEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    // Text still being composed is shown, not written; only the commit string reaches the chapter.
+    AuthorEdit edit(this, Origin::InputMethod);
+    QPlainTextEdit::inputMethodEvent(event);
+    if (!event->commitString().isEmpty() && !isReadOnly()) {
+        m_typed += event->commitString();
+        m_changed = true;
+    }
+}
+
+void ChapterTextEdit::insertFromMimeData(const QMimeData *source)
+{
+    AuthorEdit edit(this, m_droppingFromHere ? Origin::Rearranging : Origin::Pasting);
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
+void ChapterTextEdit::dropEvent(QDropEvent *event)
+{
+    // Text dragged within the chapter is moved or copied, not brought in: neither typed nor pasted.
+    m_droppingFromHere = event->source() == this || event->source() == viewport();
+    AuthorEdit edit(this, Origin::Pasting);
+    QPlainTextEdit::dropEvent(event);
+    m_droppingFromHere = false;
+}
+
+void ChapterTextEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The menu's undo and delete are the author's; its paste is counted by insertFromMimeData().
+    AuthorEdit edit(this, Origin::Rearranging);
+    QPlainTextEdit::contextMenuEvent(event);
+}
+
+} // namespace aurvane

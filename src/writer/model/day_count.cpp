@@ -1,0 +1,35 @@
+#include "writer/model/day_count.h"
+
+#include "writer/model/live_count.h"
+
+#include <QChar>
+
+namespace aurvane {
+
+bool isPunctuation(char16_t unit)
+{
+    // Full-width ASCII forms (U+FF01..U+FF5E) are judged as the ASCII character they stand for.
+    if (unit >= 0xFF01 && unit <= 0xFF5E)
+        unit = char16_t(unit - 0xFF01 + 0x21);
+    if (unit < 0x80)
+        return (unit >= 0x21 && unit <= 0x2F) || (unit >= 0x3A && unit <= 0x40) || (unit >= 0x5B && unit <= 0x60)
+               || (unit >= 0x7B && unit <= 0x7E);
+    // Surrogates are no punctuation: a character outside the BMP is never one here.
+    return QChar::isPunct(char32_t(unit));
+}
+
+qint64 punctuationCount(QStringView text)
+{
+    // Spaces and line breaks are never punctuation, so no live-count rule needs repeating here.
+    qint64 count = 0;
+    for (const QChar ch : text)
+        count += isPunctuation(ch.unicode());
+    return count;
+}
+
+DayCount dayCount(QStringView text, bool withPunctuationSplit)
+{
+    return {liveCount(text), withPunctuationSplit ? punctuationCount(text) : 0};
+}
+
+} // namespace aurvane

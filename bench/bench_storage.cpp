@@ -36,8 +36,10 @@ void benchAutoSave()
     std::vector<double> runs;
     for (int i = -1; i < kAutoSaveRuns; ++i) {
         text += u'字';
+        // The writing window keeps these bytes as the text changes; a save writes and renames them.
+        const QByteArray bytes = toDiskText(text);
         const auto start = Clock::now();
-        const Result<> result = file.save(text);
+        const Result<> result = file.save(bytes, quint64(i + 2));
         const double took = elapsedNs(start);
         if (!result.ok())
             return reportMissing(metric, QStringLiteral("ms"), 20, result.message());

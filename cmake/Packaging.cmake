@@ -12,6 +12,10 @@ endif()
 set(AURVANE_PACKAGE_DIR opt/aurvane)
 install(TARGETS aurvane aurvane_make_starter_db
   RUNTIME DESTINATION ${AURVANE_PACKAGE_DIR} COMPONENT package EXCLUDE_FROM_ALL)
+if(AURVANE_WEBENGINE)
+  # The browser engine module, loaded from beside the program.
+  install(TARGETS aurvane_web LIBRARY DESTINATION ${AURVANE_PACKAGE_DIR} COMPONENT package EXCLUDE_FROM_ALL)
+endif()
 install(PROGRAMS packaging/aurvane-launcher.sh
   DESTINATION usr/bin RENAME aurvane COMPONENT package EXCLUDE_FROM_ALL)
 install(FILES packaging/aurvane.desktop

@@ -57,6 +57,8 @@ private Q_SLOTS:
     void minimiseWithoutNotificationArea();
     void flickerDrawOrderAndBounds();
     void flickerRangesOverManyDraws();
+    void flickerPausesUnseen_data();
+    void flickerPausesUnseen();
     void pictureButtonHighlight();
     void dragByBackground();
     void closeRunsExitStep();
@@ -418,6 +420,68 @@ void MainWindowTest::browsersPreparedWhenEnabledAgain()
         return std::all_of(browsers.begin(), browsers.end(), [](const BrowserView *b) { return b->hasEngine(); });
     }, 20000));
     QCOMPARE(shown.page(), 0);
+}
+
+void MainWindowTest::flickerPausesUnseen_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("pauses");
+    QTest::newRow("minimised") << QStringLiteral("minimise") << true;
+    QTest::newRow("hidden") << QStringLiteral("hide") << true;
+    QTest::newRow("under the maximised writing window") << QStringLiteral("cover") << true;
+    QTest::newRow("writing window beside it") << QStringLiteral("beside") << false;
+}
+
+void MainWindowTest::flickerPausesUnseen()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, pauses);
+    Shown shown;
+    // A draw that counts: the colours tell how many draws were made.
+    int draws = 0;
+    shown.window->homePage()->setRandomDraw([&draws](int low, int) { return low + (draws++ % 16); });
+    auto *name = shown.child<TransparentLabel>(QStringLiteral("透明标签5"));
+    QWidget writing;
+    writing.setWindowTitle(QStringLiteral("码字窗口"));
+    shown.window->setWritingWindow(&writing);
+    QVERIFY(QTest::qWaitFor([&] { return draws >= 6; }, 3000));
+
+    const auto unseen = [&] {
+        if (how == u"minimise") {
+            shown.window->showMinimized();
+        } else if (how == u"hide") {
+            shown.window->hide();
+        } else {
+            const QRect main = shown.window->frameGeometry();
+            writing.setGeometry(how == u"cover" ? main.adjusted(-20, -20, 20, 20)
+                                                : QRect(main.right() + 10, main.top(), 100, 100));
+            writing.show();
+        }
+    };
+    unseen();
+    QTest::qWait(20); // the window's new state is looked at once its events are through
+    QCOMPARE(shown.flicker()->isActive(), !pauses);
+    const int drawsBefore = draws;
+    const QColor colourBefore = name->textColor();
+    QTest::qWait(250); // well over two periods
+    if (!pauses) {
+        QVERIFY(draws > drawsBefore);
+        return;
+    }
+    QCOMPARE(draws, drawsBefore);
+    QCOMPARE(name->textColor(), colourBefore);
+
+    // Seen again: the flicker goes on with the next draws of the same sequence.
+    if (how == u"cover")
+        writing.hide();
+    else
+        shown.window->showNormal();
+    QVERIFY(QTest::qWaitFor([&] { return shown.flicker()->isActive(); }, 2000));
+    QCOMPARE(shown.flicker()->interval(), 90);
+    QVERIFY(QTest::qWaitFor([&] { return draws >= drawsBefore + 6; }, 3000));
+    QCOMPARE(draws, drawsBefore + 6);
+    const int k = drawsBefore; // the first tick after the pause takes the next draws of the sequence
+    QCOMPARE(name->textColor(), QColor(k % 16, (k + 1) % 16, 100 + (k + 2) % 16));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void clickShowsDoubleClickPlays();
     void missingSongShowsErrorState();
     void playsRealMp3();
+    void playerComesWithThePage();
 };
 
 void MusicPageTest::controls()
@@ -222,6 +223,16 @@ void MusicPageTest::playsRealMp3()
     QToolButton *stop = *std::find_if(buttons.begin(), buttons.end(), [](auto *b) { return b->toolTip() == u"停止"; });
     QTest::mouseClick(stop, Qt::LeftButton);
     QVERIFY(QTest::qWaitFor([&] { return player->playbackState() == QMediaPlayer::StoppedState; }, 5000));
+}
+
+void MusicPageTest::playerComesWithThePage()
+{
+    // Until the music page is first shown, no media player exists (and no media framework is loaded).
+    test::MainWindowHost host;
+    QVERIFY(!host.window->findChild<QMediaPlayer *>());
+    host.clickPictureButton(QStringLiteral("图形按钮3"));
+    QVERIFY(host.window->findChild<QMediaPlayer *>());
+    QCOMPARE(host.window->findChild<MiniPlayer *>(QStringLiteral("播放器1"))->statusText(), QStringLiteral("0:00/0:00"));
 }
 
 QTEST_MAIN(MusicPageTest)

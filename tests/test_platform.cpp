@@ -17,17 +17,25 @@
 using namespace aurvane;
 
 namespace {
-// Both writers: the one for single files and the deferred one for batches (plus syncFolder()).
-Result<> writeWith(bool deferred, const QString &path, const QByteArray &data)
+// The writers: the one for single files, the deferred one for batches (plus syncFolder()), and the
+// one that trades places with a spare (the auto-save).
+enum Writer { Atomic, Deferred, Swapped };
+
+Result<> writeWith(int writer, const QString &path, const QByteArray &data)
 {
-    return deferred ? writeFileAtomicallyDeferred(path, data) : writeFileAtomically(path, data);
+    switch (writer) {
+    case Deferred: return writeFileAtomicallyDeferred(path, data);
+    case Swapped: return writeFileBySwap(path, data);
+    default: return writeFileAtomically(path, data);
+    }
 }
 
 void addWriterRows()
 {
-    QTest::addColumn<bool>("deferred");
-    QTest::newRow("atomic") << false;
-    QTest::newRow("deferred") << true;
+    QTest::addColumn<int>("writer");
+    QTest::newRow("atomic") << int(Atomic);
+    QTest::newRow("deferred") << int(Deferred);
+    QTest::newRow("swapped") << int(Swapped);
 }
 } // namespace
 
@@ -138,29 +146,34 @@ void PlatformTest::decoderAgreesWithSystemConverter()
 
 void PlatformTest::atomicWriteReplacesWholeFile()
 {
-    QFETCH(bool, deferred);
+    QFETCH(int, writer);
     test::ProgramDirFixture dir;
     const QString path = dir.file(QStringLiteral("a.txt"));
-    QVERIFY(writeWith(deferred, path, QByteArray(1000, 'x')));
+    QVERIFY(writeWith(writer, path, QByteArray(1000, 'x')));
     // What a crash in the middle of an earlier deferred write leaves beside the target.
     dir.write(QStringLiteral("a.txt.aurvane-part"), "half");
-    const Result<> result = writeWith(deferred, path, "short");
+    const Result<> result = writeWith(writer, path, "short");
     QVERIFY(result.ok());
     QVERIFY(result.message().isEmpty());
     QVERIFY(syncFolder(dir.path()));
     QCOMPARE(readWholeFile(path), QByteArray("short"));
     QStringList expected{QStringLiteral("a.txt")};
-    if (!deferred)
+    if (writer != Deferred)
         expected.append(QStringLiteral("a.txt.aurvane-part"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), expected);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), expected); // a spare is hidden
+    // Longer again, shorter again: nothing of an earlier, longer version stays at the end.
+    QVERIFY(writeWith(writer, path, "longer than short"));
+    QCOMPARE(readWholeFile(path), QByteArray("longer than short"));
+    QVERIFY(writeWith(writer, path, "tiny"));
+    QCOMPARE(readWholeFile(path), QByteArray("tiny"));
 }
 
 void PlatformTest::atomicWriteReportsMissingFolder()
 {
-    QFETCH(bool, deferred);
+    QFETCH(int, writer);
     test::ProgramDirFixture dir;
     const QString path = dir.file(QStringLiteral("没有/a.txt"));
-    const Result<> result = writeWith(deferred, path, "x");
+    const Result<> result = writeWith(writer, path, "x");
     QVERIFY(!result.ok());
     QVERIFY2(result.message().contains(QDir::toNativeSeparators(path)), qPrintable(result.message()));
     QVERIFY(result.message().startsWith(u"无法写入文件"));

@@ -108,6 +108,12 @@ std::optional<ProcessFigures> readProcessFigures(qint64 pid)
     if (fields.size() < 13)
         return std::nullopt;
     figures.cpuTicks = fields.at(11).toLongLong() + fields.at(12).toLongLong();
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks + u'/' + task + QStringLiteral("/schedstat"));
+        if (schedstat.open(QIODevice::ReadOnly))
+            figures.cpuNs += schedstat.readAll().split(' ').value(0).toLongLong();
+    }
     figures.writeBytes = fieldAfter(io, "\nwrite_bytes:");
     figures.writeChars = fieldAfter(io, "wchar:");
     return figures;

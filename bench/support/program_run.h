@@ -34,6 +34,7 @@ private:
 struct ProcessFigures {
     qint64 peakResidentKb = 0; // VmHWM
     qint64 cpuTicks = 0;       // user + system, all threads
+    qint64 cpuNs = 0;          // time on a CPU of the threads alive now, to the nanosecond (schedstat)
     qint64 writeBytes = 0;     // bytes sent to storage
     qint64 writeChars = 0;     // bytes passed to write calls of any kind (pipes and event fds included)
 };

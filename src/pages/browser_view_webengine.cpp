@@ -1,33 +1,77 @@
 #include "pages/browser_view.h"
 
-#include <QUrl>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
+#include <QCoreApplication>
+#include <QLibrary>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+
+QT_BEGIN_NAMESPACE
+// Qt's own hook for the context every OpenGL context of the program shares with; the browser engine
+// needs one before it is loaded (what Qt::AA_ShareOpenGLContexts would create at start-up).
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+QT_END_NAMESPACE
 
 namespace aurvane {
+namespace {
+struct WebEngineModule {
+    QWidget *(*create)(QWidget *parent) = nullptr;
+    void (*open)(QWidget *view, const QString &address) = nullptr;
+};
+
+void shareOpenGLContexts()
+{
+    if (QOpenGLContext::globalShareContext())
+        return; // a program that linked the engine itself has it from the start
+    auto *context = new QOpenGLContext(qApp);
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    if (!context->create()) {
+        delete context; // no OpenGL: the engine draws in software
+        return;
+    }
+    qt_gl_set_global_share_context(context);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+// Loads the engine module once: beside the program, else where the build put it.
+const WebEngineModule &webEngineModule()
+{
+    static const WebEngineModule module = [] {
+        shareOpenGLContexts();
+        WebEngineModule loaded;
+        const QStringList places{QCoreApplication::applicationDirPath() + QStringLiteral("/libaurvane_web.so"),
+                                 QStringLiteral(AURVANE_WEB_MODULE_PATH)};
+        for (const QString &path : places) {
+            QLibrary library(path);
+            if (!library.load())
+                continue;
+            loaded.create = reinterpret_cast<QWidget *(*)(QWidget *)>(library.resolve("aurvaneCreateWebView"));
+            loaded.open = reinterpret_cast<void (*)(QWidget *, const QString &)>(library.resolve("aurvaneOpenAddress"));
+            if (loaded.create && loaded.open)
+                break;
+            loaded = {};
+        }
+        if (!loaded.create)
+            qWarning("the browser engine module (libaurvane_web.so) could not be loaded");
+        return loaded;
+    }();
+    return module;
+}
+} // namespace
 
 void BrowserView::createEngine()
 {
-    if (m_engine)
+    if (m_engine || !webEngineModule().create)
         return;
-    // Sites are asked for their Chinese pages, in the language of the program.
-    static const bool languageSet = [] {
-        QWebEngineProfile::defaultProfile()->setHttpAcceptLanguage(QStringLiteral("zh-CN,zh"));
-        return true;
-    }();
-    Q_UNUSED(languageSet);
-    auto *view = new QWebEngineView(this);
-    view->setObjectName(QStringLiteral("网页"));
-    view->setGeometry(rect());
-    view->show();
-    m_engine = view;
+    m_engine = webEngineModule().create(this);
+    m_engine->setGeometry(rect());
+    m_engine->show();
     navigate(false);
 }
 
 void BrowserView::navigate(bool)
 {
-    if (auto *view = static_cast<QWebEngineView *>(m_engine))
-        view->setUrl(QUrl::fromUserInput(m_address));
+    if (m_engine)
+        webEngineModule().open(m_engine, m_address);
 }
 
 } // namespace aurvane

@@ -34,16 +34,12 @@ QToolButton *barButton(QWidget *parent, QStyle::StandardPixmap icon, const QStri
 
 MiniPlayer::MiniPlayer(QWidget *parent)
     : QWidget(parent)
-    , m_player(new QMediaPlayer(this))
-    , m_audio(new QAudioOutput(this))
     , m_play(barButton(this, QStyle::SP_MediaPlay, QStringLiteral("播放"), QRect(0, 1, 22, 22)))
     , m_stop(barButton(this, QStyle::SP_MediaStop, QStringLiteral("停止"), QRect(23, 1, 22, 22)))
     , m_position(new QSlider(Qt::Horizontal, this))
     , m_volume(new QSlider(Qt::Horizontal, this))
     , m_status(new QLabel(this))
 {
-    m_player->setAudioOutput(m_audio);
-
     m_position->setGeometry(48, 2, 134, 20);
     m_position->setToolTip(QStringLiteral("播放进度"));
     m_position->setRange(0, 0);
@@ -55,7 +51,6 @@ MiniPlayer::MiniPlayer(QWidget *parent)
     m_volume->setRange(0, 100);
     m_volume->setValue(80);
     m_volume->setToolTip(QStringLiteral("音量"));
-    m_audio->setVolume(0.8f);
 
     m_status->setGeometry(86, 26, 98, 20);
     m_status->setFont(pixelFont(11));
@@ -65,14 +60,36 @@ MiniPlayer::MiniPlayer(QWidget *parent)
     connect(m_play, &QToolButton::clicked, this, [this] {
         if (m_failed)
             setFile(m_file); // try the file again: it may be back
-        else if (m_player->playbackState() == QMediaPlayer::PlayingState)
+        else if (m_player && m_player->playbackState() == QMediaPlayer::PlayingState)
             m_player->pause();
-        else if (!m_file.isEmpty())
+        else if (m_player && !m_file.isEmpty())
             m_player->play();
     });
-    connect(m_stop, &QToolButton::clicked, m_player, &QMediaPlayer::stop);
-    connect(m_volume, &QSlider::valueChanged, this, [this](int value) { m_audio->setVolume(float(value) / 100.0f); });
-    connect(m_position, &QSlider::sliderReleased, this, [this] { m_player->setPosition(m_position->value()); });
+    connect(m_stop, &QToolButton::clicked, this, [this] {
+        if (m_player)
+            m_player->stop();
+    });
+    connect(m_volume, &QSlider::valueChanged, this, [this](int value) {
+        if (m_audio)
+            m_audio->setVolume(float(value) / 100.0f);
+    });
+    connect(m_position, &QSlider::sliderReleased, this, [this] {
+        if (m_player)
+            m_player->setPosition(m_position->value());
+    });
+    showTime();
+}
+
+QMediaPlayer *MiniPlayer::mediaPlayer()
+{
+    if (m_player)
+        return m_player;
+    // The media framework (GStreamer and its plugins, the sound server) loads with the first player:
+    // when the music page is first shown or a song is first played, not at every start.
+    m_player = new QMediaPlayer(this);
+    m_audio = new QAudioOutput(this);
+    m_audio->setVolume(float(m_volume->value()) / 100.0f);
+    m_player->setAudioOutput(m_audio);
     connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
         m_position->setRange(0, int(duration));
         showTime();
@@ -84,7 +101,13 @@ MiniPlayer::MiniPlayer(QWidget *parent)
     });
     connect(m_player, &QMediaPlayer::playbackStateChanged, this, &MiniPlayer::updatePlayButton);
     connect(m_player, &QMediaPlayer::errorOccurred, this, &MiniPlayer::showError);
-    showTime();
+    return m_player;
+}
+
+void MiniPlayer::showEvent(QShowEvent *event)
+{
+    mediaPlayer();
+    QWidget::showEvent(event);
 }
 
 void MiniPlayer::setFile(const QString &path)
@@ -92,11 +115,12 @@ void MiniPlayer::setFile(const QString &path)
     m_file = path;
     m_failed = false;
     m_status->setToolTip(path);
-    m_player->stop();
+    QMediaPlayer *player = mediaPlayer();
+    player->stop();
     m_position->setRange(0, 0);
-    m_player->setSource(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
+    player->setSource(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
     if (!m_failed && !path.isEmpty())
-        m_player->play();
+        player->play();
     showTime();
 }
 
@@ -110,7 +134,8 @@ void MiniPlayer::showTime()
     if (m_failed)
         return;
     m_status->setPalette(palette());
-    m_status->setText(clockText(m_player->position()) + u'/' + clockText(m_player->duration()));
+    m_status->setText(m_player ? clockText(m_player->position()) + u'/' + clockText(m_player->duration())
+                               : clockText(0) + u'/' + clockText(0));
 }
 
 void MiniPlayer::showError()
@@ -127,7 +152,7 @@ void MiniPlayer::showError()
 
 void MiniPlayer::updatePlayButton()
 {
-    const bool playing = !m_failed && m_player->playbackState() == QMediaPlayer::PlayingState;
+    const bool playing = !m_failed && m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
     m_play->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
     m_play->setToolTip(playing ? QStringLiteral("暂停") : QStringLiteral("播放"));
 }

@@ -22,9 +22,13 @@ public:
     void setFile(const QString &path);
     QString file() const { return m_file; }
 
-    QMediaPlayer *mediaPlayer() const { return m_player; }
+    // The player, created on first use.
+    QMediaPlayer *mediaPlayer();
     // The bar's status text: the elapsed and total time, or why the file cannot be played.
     QString statusText() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void showTime();
@@ -32,8 +36,8 @@ private:
     void updatePlayButton();
 
     QString m_file;
-    QMediaPlayer *m_player;
-    QAudioOutput *m_audio;
+    QMediaPlayer *m_player = nullptr;
+    QAudioOutput *m_audio = nullptr;
     QToolButton *m_play;
     QToolButton *m_stop;
     QSlider *m_position;

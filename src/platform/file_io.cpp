@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
@@ -48,7 +49,9 @@ Result<> writeFileAtomicallyDeferred(const QString &path, const QByteArray &data
         return writeFailure(path, file.errorString());
     if (file.write(data) != data.size() || !file.flush()) {
         const QString reason = file.errorString();
-        file.remove();
+        // Not file.remove(): after a failed flush it would keep the file.
+        file.close();
+        QFile::remove(temporary);
         return writeFailure(path, reason);
     }
     file.close();
@@ -61,6 +64,41 @@ Result<> writeFileAtomicallyDeferred(const QString &path, const QByteArray &data
     return {};
 #else
     return writeFileAtomically(path, data);
+#endif
+}
+
+Result<> writeFileBySwap(const QString &path, const QByteArray &data)
+{
+#if defined(Q_OS_LINUX)
+    const QFileInfo target(path);
+    if (!target.exists())
+        return writeFileAtomicallyDeferred(path, data); // nothing to trade places with yet
+    const QString spare = target.path() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".aurvane-spare");
+    const QByteArray sparePath = QFile::encodeName(spare);
+    const int fd = ::open(sparePath.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return writeFileAtomicallyDeferred(path, data);
+    const off_t before = ::lseek(fd, 0, SEEK_END); // the spare holds the version before last
+    qsizetype written = 0;
+    while (written < data.size()) {
+        const ssize_t n = ::pwrite(fd, data.constData() + written, size_t(data.size() - written), off_t(written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    // Cut off the end of a longer version; a file that only grew needs no truncation (it costs).
+    const bool complete = written == data.size() && (before <= off_t(data.size()) || ::ftruncate(fd, off_t(data.size())) == 0);
+    const QString reason = qt_error_string(errno);
+    ::close(fd);
+    if (!complete)
+        return writeFailure(path, reason); // the target is untouched; the spare is rewritten next time
+    if (::renameat2(AT_FDCWD, sparePath.constData(), AT_FDCWD, QFile::encodeName(path).constData(), RENAME_EXCHANGE) != 0)
+        return writeFileAtomicallyDeferred(path, data);
+    return {};
+#else
+    return writeFileAtomicallyDeferred(path, data);
 #endif
 }
 
@@ -80,6 +118,21 @@ bool syncFolder(const QString &folder)
 #else
     Q_UNUSED(folder);
     return true; // the deferred writes were flushed one by one
+#endif
+}
+
+bool syncFile(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fdatasync(fd) == 0;
+    ::close(fd);
+    return ok;
+#else
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) && file.flush();
 #endif
 }
 

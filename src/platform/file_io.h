@@ -16,8 +16,17 @@ Result<> writeFileAtomically(const QString &path, const QByteArray &data);
 // waited for after each file; call syncFolder() once the batch is written. Until then a power cut may
 // lose copies of the batch, never the files they were made from.
 Result<> writeFileAtomicallyDeferred(const QString &path, const QByteArray &data);
+// For a file rewritten many times a second (the auto-save): the new content goes into a spare file
+// beside the target (hidden, named after it), which then trades places with the target in one step.
+// A killed program leaves the old file or the new one, never a mix, as with the writers above; but
+// no file is created or deleted per write, and the disk is not waited for (syncFile() does that).
+// The spare keeps the version before. Falls back to writeFileAtomicallyDeferred() where the file
+// system cannot trade places.
+Result<> writeFileBySwap(const QString &path, const QByteArray &data);
 // Waits until everything written into the folder's file system has reached the disk.
 bool syncFolder(const QString &folder);
+// Waits until the file's content has reached the disk; false when it cannot be opened or flushed.
+bool syncFile(const QString &path);
 
 // The whole file, or empty bytes when it is missing or unreadable.
 QByteArray readWholeFile(const QString &path);

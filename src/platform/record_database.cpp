@@ -294,13 +294,14 @@ void RecordDatabase::appendBlank()
     m_logPending = true;
 }
 
-bool RecordDatabase::writeFields(const QByteArray &text, const QString &name)
+bool RecordDatabase::writeFields(QByteArrayView text, const QString &name)
 {
     const Row *row = current();
     if (!row || !m_write)
         return false;
     const QByteArray utf8 = name.toUtf8();
-    sqlite3_bind_blob64(m_write, 1, text.constData(), sqlite3_uint64(text.size()), SQLITE_STATIC);
+    // Never a null pointer: SQLite would store NULL, which the column refuses, for an empty text.
+    sqlite3_bind_blob64(m_write, 1, text.isNull() ? "" : text.data(), sqlite3_uint64(text.size()), SQLITE_STATIC);
     sqlite3_bind_text64(m_write, 2, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8);
     sqlite3_bind_int64(m_write, 3, row->recno);
     const bool ok = step(m_write);

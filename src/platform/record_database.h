@@ -70,7 +70,7 @@ public:
     QStringList readAllNames() const;
 
     void appendBlank();
-    bool writeFields(const QByteArray &text, const QString &name);
+    bool writeFields(QByteArrayView text, const QString &name);
     void markDeleted();
     // Fails with SQLite's words.
     Result<> removeDeleted();

@@ -29,7 +29,8 @@ int runApplication(int argc, char **argv)
 #else
     // Windows: an administrator account runs the sandbox like any other, nothing to set.
 #endif
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts here: it would load OpenGL at every start. The browser engine sets
+    // up the shared context when the first web page needs it (pages/browser_view_webengine.cpp).
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Aurvane"));
     QApplication::setQuitOnLastWindowClosed(false);

@@ -6,6 +6,7 @@
 #include "pages/information_page.h"
 #include "pages/music_page.h"
 #include "pages/research_page.h"
+#include "shell/sight_watcher.h"
 #include "storage/data_paths.h"
 #include "widgets/bundled_assets.h"
 #include "widgets/picture_button.h"
@@ -76,6 +77,11 @@ MainWindow::MainWindow(QWidget *parent)
     m_banner->setFont(pixelFont(12));
     m_banner->setTextColor(Qt::black);
     m_banner->raise(); // readable above every page
+
+    // Minimised, hidden or under the maximised writing window, nobody sees the flicker: it pauses, and
+    // goes on with the next colours of its sequence when the window shows again.
+    m_sight = new SightWatcher(this);
+    connect(m_sight, &SightWatcher::canBeSeenChanged, this, &MainWindow::updateFlicker);
 }
 
 PictureButton *MainWindow::addPictureButton(const QString &name, const QString &picture, const QRect &bounds, bool hand)
@@ -91,6 +97,7 @@ PictureButton *MainWindow::addPictureButton(const QString &name, const QString &
 void MainWindow::setWritingWindow(QWidget *writingWindow)
 {
     m_writingWindow = writingWindow;
+    m_sight->setCoveringWindow(writingWindow);
 }
 
 void MainWindow::setExitBackup(std::function<void(QWidget *)> backup)
@@ -109,11 +116,14 @@ void MainWindow::createFolderSetOnce()
 void MainWindow::showPage(int index)
 {
     m_pages->setCurrentIndex(index);
-    // The colour flicker runs exactly while the home page is shown.
+    // The colour flicker runs while the home page is shown (and can be seen).
     QTimer *flicker = m_home->flickerTimer();
     if (index == 0) {
         flicker->setInterval(90);
-        flicker->start();
+        if (m_sight->canBeSeen())
+            flicker->start();
+        else
+            flicker->stop();
     } else {
         flicker->setInterval(0);
         flicker->stop();
@@ -122,6 +132,17 @@ void MainWindow::showPage(int index)
         m_chapters->loadChapterList();
     else if (index == 2)
         m_music->loadSongList();
+}
+
+void MainWindow::updateFlicker()
+{
+    if (m_pages->currentIndex() != 0)
+        return;
+    QTimer *flicker = m_home->flickerTimer();
+    if (!m_sight->canBeSeen())
+        flicker->stop();
+    else if (!flicker->isActive())
+        flicker->start();
 }
 
 void MainWindow::startWriting()

@@ -15,6 +15,7 @@ class ChapterViewerPage;
 class HomePage;
 class MusicPage;
 class PictureButton;
+class SightWatcher;
 class TransparentLabel;
 
 // The borderless main window `主窗口`: five pages behind picture buttons, its own minimise-to-tray and
@@ -73,6 +74,8 @@ protected:
 
 private:
     void runExitStep();
+    // The colour flicker runs while the home page is current and the author can see the window.
+    void updateFlicker();
     PictureButton *addPictureButton(const QString &name, const QString &picture, const QRect &bounds, bool hand);
 
     QPointer<QWidget> m_writingWindow;
@@ -87,6 +90,7 @@ private:
     ChapterViewerPage *m_chapters = nullptr;
     MusicPage *m_music = nullptr;
     TransparentLabel *m_banner = nullptr;
+    SightWatcher *m_sight = nullptr;
     QSystemTrayIcon *m_tray = nullptr;
 
     bool m_dragging = false;

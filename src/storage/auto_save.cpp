@@ -1,23 +1,31 @@
 #include "storage/auto_save.h"
 
-#include "platform/text_codec.h"
 #include "storage/data_paths.h"
 
 #include <QFileInfo>
+#include <QThreadPool>
 
 namespace aurvane {
 
-Result<> AutoSaveFile::save(const QString &widgetText)
+Result<> AutoSaveFile::save(const QByteArray &diskText, quint64 revision)
 {
     const QString path = paths::autoSaveFile();
-    // The comparison keeps repeated saves of an unchanged text off the disk; a deleted file is rewritten.
-    if (m_hasWritten && widgetText == m_lastWritten && QFileInfo::exists(path))
+    // The revision keeps repeated saves of an unchanged text off the disk; a deleted file is rewritten.
+    if (m_hasWritten && revision == m_revision && QFileInfo::exists(path))
         return {};
-    Result<> result = writeFileAtomically(path, toDiskText(widgetText));
+    Result<> result = writeFileBySwap(path, diskText);
     m_hasWritten = result.ok();
-    if (result)
-        m_lastWritten = widgetText;
+    if (result) {
+        m_revision = revision;
+        m_unflushed = true;
+    }
     return result;
+}
+
+void AutoSaveFile::flushInBackground()
+{
+    m_unflushed = false;
+    QThreadPool::globalInstance()->start([path = paths::autoSaveFile()] { syncFile(path); });
 }
 
 } // namespace aurvane

@@ -2,6 +2,7 @@
 
 #include "platform/file_io.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 namespace aurvane {
@@ -10,14 +11,21 @@ namespace aurvane {
 class AutoSaveFile
 {
 public:
-    // Writes the text (GB18030, CR LF; an empty text gives 0 bytes) unless the file already holds
-    // exactly what was last written. A failed write is remembered as not written, so the next call
-    // tries again.
-    Result<> save(const QString &widgetText);
+    // Replaces the file with the text as stored (GB18030, CR LF; an empty text gives 0 bytes) unless
+    // the file already holds revision `revision`. The file is renamed into place fully written, so a
+    // killed program leaves the old text or the new one; flush() asks the disk to keep it. A failed
+    // write is remembered as not written, so the next call tries again.
+    Result<> save(const QByteArray &diskText, quint64 revision);
+
+    // Whether a write has not been flushed to the disk yet.
+    bool hasUnflushedWrite() const { return m_unflushed; }
+    // Flushes the file to the disk (against a power cut) in the background; the caller goes on.
+    void flushInBackground();
 
 private:
-    QString m_lastWritten;
+    quint64 m_revision = 0;
     bool m_hasWritten = false;
+    bool m_unflushed = false;
 };
 
 } // namespace aurvane

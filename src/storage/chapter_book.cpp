@@ -104,9 +104,15 @@ Chapter ChapterBook::selected() const
     return Chapter{m_db.readName(), fromDiskText(m_db.readText())};
 }
 
+bool ChapterBook::update(const QString &name, QByteArrayView storedText)
+{
+    return m_db.writeFields(storedText, name);
+}
+
 bool ChapterBook::update(const QString &name, const QString &text)
 {
-    return m_db.writeFields(toDiskText(withoutLeadingSpaces(text)), name);
+    const QByteArray stored = toDiskText(withoutLeadingSpaces(text));
+    return update(name, QByteArrayView(stored));
 }
 
 void ChapterBook::append()

@@ -41,7 +41,10 @@ public:
     // Every record's recno in record order, for the chapter list's rows.
     QList<qint64> recordIds() const { return m_db.recordIds(); }
 
-    // Writes the selected chapter: the text without its leading spaces, the name unchanged.
+    // Writes the selected chapter: the name unchanged, the text as stored (GB18030, CR LF, its leading
+    // spaces already removed).
+    bool update(const QString &name, QByteArrayView storedText);
+    // The same from the text as the box holds it (LF line breaks, leading spaces still there).
     bool update(const QString &name, const QString &text);
 
     // A new blank chapter at the end of the book, selected.

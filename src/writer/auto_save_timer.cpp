@@ -1,21 +1,30 @@
 #include "writer/auto_save_timer.h"
 
+#include "writer/disk_text_mirror.h"
+
 #include <QAction>
-#include <QPlainTextEdit>
 
 namespace aurvane {
+namespace {
+constexpr int kFlushWhileTypingMs = 5'000;
+constexpr int kFlushAfterPauseMs = 1'000;
+} // namespace
 
 AutoSaveTimer::AutoSaveTimer(QObject *parent, QPlainTextEdit *content, QAction *enabledSwitch)
     : QObject(parent)
-    , m_content(content)
+    , m_text(DiskTextMirror::of(content))
     , m_switch(enabledSwitch)
     , m_timer(this)
+    , m_pauseFlush(this)
 {
     m_timer.setObjectName(QStringLiteral("时钟2"));
     m_timer.setInterval(1);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &AutoSaveTimer::save);
-    connect(content, &QPlainTextEdit::textChanged, this, &AutoSaveTimer::arm);
+    m_pauseFlush.setInterval(kFlushAfterPauseMs);
+    m_pauseFlush.setSingleShot(true);
+    connect(&m_pauseFlush, &QTimer::timeout, this, &AutoSaveTimer::flush);
+    connect(m_text, &DiskTextMirror::changed, this, &AutoSaveTimer::arm);
     connect(enabledSwitch, &QAction::toggled, this, &AutoSaveTimer::arm);
     arm();
 }
@@ -33,10 +42,29 @@ void AutoSaveTimer::save()
     // A failed write raises no box (one on every keystroke would stop the author; the window shows a
     // notice instead) and is tried again every 100 ms, so the file catches up once there is room,
     // even when no more typing comes.
-    const Result<> result = m_file.save(m_content->toPlainText());
+    const Result<> result = m_file.save(m_text->bytes(), m_text->revision());
     Q_EMIT saved(result.ok(), result.message());
-    if (!result)
+    if (!result) {
         QTimer::singleShot(100, this, &AutoSaveTimer::arm);
+        return;
+    }
+    if (!m_file.hasUnflushedWrite())
+        return;
+    // The first save of a burst of typing opens the 5 s window; the pause or its end flushes.
+    if (!m_sinceFlush.isValid())
+        m_sinceFlush.start();
+    if (m_sinceFlush.elapsed() >= kFlushWhileTypingMs)
+        flush();
+    else
+        m_pauseFlush.start();
+}
+
+void AutoSaveTimer::flush()
+{
+    m_pauseFlush.stop();
+    m_sinceFlush.invalidate();
+    if (m_file.hasUnflushedWrite())
+        m_file.flushInBackground();
 }
 
 } // namespace aurvane

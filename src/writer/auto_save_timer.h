@@ -2,6 +2,7 @@
 
 #include "storage/auto_save.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -10,9 +11,12 @@ class QPlainTextEdit;
 
 namespace aurvane {
 
+class DiskTextMirror;
+
 // Drives the auto-save of the writing window: the 1 ms single-shot timer `时钟2`, armed by every change
 // of the text while the switch is ticked, writes the text; an idle window wakes nothing and writes
-// nothing.
+// nothing. The disk is asked to keep the file at most every 5 s while typing, and once typing pauses
+// for a second: a file renamed into place fully written already survives a killed program.
 class AutoSaveTimer : public QObject
 {
     Q_OBJECT
@@ -27,10 +31,13 @@ Q_SIGNALS:
 private:
     void arm();
     void save();
+    void flush();
 
-    QPlainTextEdit *m_content;
+    DiskTextMirror *m_text;
     QAction *m_switch;
     QTimer m_timer;
+    QTimer m_pauseFlush;
+    QElapsedTimer m_sinceFlush;
     AutoSaveFile m_file;
 };
 

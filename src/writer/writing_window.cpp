@@ -10,6 +10,7 @@
 #include "writer/auto_save_timer.h"
 #include "writer/chapter_text_edit.h"
 #include "writer/day_recorder.h"
+#include "writer/disk_text_mirror.h"
 #include "writer/splitter_bar.h"
 #include "writer/write_failure_notice.h"
 #include "writer/writing_day_figures.h"
@@ -94,8 +95,8 @@ void WritingWindow::buildControls()
     paper.setColor(QPalette::Base, Qt::white);
     paper.setColor(QPalette::Text, Qt::black);
     m_content->setPalette(paper);
-    // A flag only: the key path must not copy or compare the text.
-    connect(m_content->document(), &QTextDocument::contentsChanged, this, [this] { m_textDirty = true; });
+    m_text = DiskTextMirror::of(m_content);
+    connect(m_text, &DiskTextMirror::changed, this, &WritingWindow::onTextChanged);
 
     m_updateTimer = new QTimer(this);
     m_updateTimer->setObjectName(QStringLiteral("时钟1"));
@@ -243,11 +244,11 @@ void WritingWindow::updateChapter()
         return;
     const QString name = m_name->text();
     if (m_textDirty || m_nameDirty) {
-        const QString text = m_content->toPlainText();
-        if (!m_book->update(name, text)) {
+        const QByteArrayView stored = m_text->bytesWithoutLeadingSpaces();
+        if (!m_book->update(name, stored)) {
             // Stays dirty: the next tick tries again, the text stays on screen, the notice says so.
             m_writeNotice->setFailed(WriteFailureNotice::Write::ChapterUpdate, paths::chapterDatabase(),
-                                     2 * text.size(), {});
+                                     stored.size(), {});
             return;
         }
         m_writeNotice->setSucceeded(WriteFailureNotice::Write::ChapterUpdate);
@@ -259,6 +260,14 @@ void WritingWindow::updateChapter()
         if (item->text() != shown)
             item->setText(shown);
     }
+}
+
+void WritingWindow::onTextChanged()
+{
+    // Every change of the chapter text passes here once (typing, paste, undo, a chapter loaded), after
+    // the stored bytes have followed it: the one place for what a change sets off. The key path must
+    // not copy, compare or convert the whole text: the next update tick writes the kept bytes.
+    m_textDirty = true;
 }
 
 void WritingWindow::onUpdateTick()

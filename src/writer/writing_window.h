@@ -17,6 +17,7 @@ namespace aurvane {
 
 class ChapterBook;
 class DayRecorder;
+class DiskTextMirror;
 class SplitterBar;
 class WriteFailureNotice;
 class TimeMachine;
@@ -84,6 +85,7 @@ private:
     void buildControls();
     void selectChapter();
     void onUpdateTick();
+    void onTextChanged();
     bool carryOnIfFound(bool found);
     void showSelectedChapter();
     void onSplitterProposed(int left);
@@ -102,6 +104,7 @@ private:
     QPushButton *m_newButton = nullptr;
     QPushButton *m_deleteButton = nullptr;
     QPlainTextEdit *m_content = nullptr;
+    DiskTextMirror *m_text = nullptr; // the text as stored, kept up to date paragraph by paragraph
     QLineEdit *m_name = nullptr;
     SplitterBar *m_splitter = nullptr;
     QLabel *m_countLabel = nullptr;

@@ -1,0 +1,140 @@
+#include "writer/disk_text_mirror.h"
+
+#include "platform/text_codec.h"
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <numeric>
+
+namespace aurvane {
+namespace {
+constexpr QByteArrayView kLineBreak("\r\n");
+
+// A paragraph's text as QTextDocument::toPlainText() gives it: line separators and frame marks
+// become line breaks, non-breaking spaces plain spaces.
+QString asPlainText(QString text)
+{
+    for (QChar &ch : text) {
+        switch (ch.unicode()) {
+        case 0x2028: // line separator
+        case 0x2029: // paragraph separator
+        case 0xfdd0: // beginning of frame
+        case 0xfdd1: // end of frame
+            ch = u'\n';
+            break;
+        case 0x00a0:
+            ch = u' ';
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+} // namespace
+
+DiskTextMirror *DiskTextMirror::of(QPlainTextEdit *edit)
+{
+    if (auto *existing = edit->findChild<DiskTextMirror *>(QString(), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new DiskTextMirror(edit);
+}
+
+DiskTextMirror::DiskTextMirror(QPlainTextEdit *edit)
+    : QObject(edit)
+    , m_edit(edit)
+{
+    attach(edit->document());
+    // Catches a document swapped in by setDocument(); the ordinary path is contentsChange below.
+    connect(edit, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_edit->document() != m_document) {
+            attach(m_edit->document());
+            Q_EMIT changed();
+        }
+    });
+}
+
+void DiskTextMirror::attach(QTextDocument *document)
+{
+    if (m_document)
+        disconnect(m_document, nullptr, this, nullptr);
+    m_document = document;
+    connect(document, &QTextDocument::contentsChange, this, &DiskTextMirror::onContentsChange);
+    m_bytes.clear();
+    m_blockSizes.clear();
+    replaceBlocks(0, 0, document->firstBlock(), document->lastBlock());
+    ++m_revision;
+}
+
+QByteArrayView DiskTextMirror::bytesWithoutLeadingSpaces() const
+{
+    // Spaces are whole characters at the start: 0x20, or A1 A1 for U+3000; no other character's
+    // bytes begin with either there.
+    qsizetype start = 0;
+    while (start < m_bytes.size()) {
+        if (m_bytes.at(start) == ' ')
+            start += 1;
+        else if (start + 1 < m_bytes.size() && quint8(m_bytes.at(start)) == 0xa1 && quint8(m_bytes.at(start + 1)) == 0xa1)
+            start += 2;
+        else
+            break;
+    }
+    return QByteArrayView(m_bytes).sliced(start);
+}
+
+void DiskTextMirror::onContentsChange(int position, int, int charsAdded)
+{
+    // Paragraphs before the one holding `position` and after the one holding the end of the
+    // insertion are untouched; the difference in paragraph count says how many old ones the
+    // touched new ones replace.
+    const QTextBlock first = m_document->findBlock(position);
+    QTextBlock last = m_document->findBlock(position + charsAdded);
+    if (!last.isValid())
+        last = m_document->lastBlock();
+    const int firstNumber = first.isValid() ? first.blockNumber() : 0;
+    const int newCount = last.blockNumber() - firstNumber + 1;
+    const int oldCount = newCount - (m_document->blockCount() - int(m_blockSizes.size()));
+    if (!first.isValid() || oldCount < 1 || firstNumber + oldCount > int(m_blockSizes.size())) {
+        // Not a change this mirror can follow piece by piece: take the whole text again.
+        m_bytes.clear();
+        m_blockSizes.clear();
+        replaceBlocks(0, 0, m_document->firstBlock(), m_document->lastBlock());
+    } else {
+        replaceBlocks(firstNumber, oldCount, first, last);
+    }
+    ++m_revision;
+    Q_EMIT changed();
+}
+
+void DiskTextMirror::replaceBlocks(int firstBlock, int oldCount, const QTextBlock &first, const QTextBlock &last)
+{
+    const auto sizes = m_blockSizes.begin();
+    // Each paragraph but the last is followed by a line break.
+    const qsizetype offset = std::accumulate(sizes, sizes + firstBlock, qsizetype(0)) + firstBlock * kLineBreak.size();
+    qsizetype oldLength = std::accumulate(sizes + firstBlock, sizes + firstBlock + oldCount, qsizetype(0));
+    if (oldCount > 0)
+        oldLength += (oldCount - 1) * kLineBreak.size();
+
+    QByteArray replacement;
+    std::vector<qsizetype> replacementSizes;
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        const QByteArray encoded = toDiskText(asPlainText(block.text()));
+        if (!replacementSizes.empty())
+            replacement += kLineBreak;
+        replacement += encoded;
+        replacementSizes.push_back(encoded.size());
+        if (block == last)
+            break;
+    }
+    // Room to grow, so that a key at the end never moves the whole chapter to a new block.
+    const qsizetype needed = m_bytes.size() - oldLength + replacement.size();
+    if (m_bytes.capacity() < needed)
+        m_bytes.reserve(needed + needed / 4 + 4096);
+    m_bytes.replace(offset, oldLength, replacement);
+    m_blockSizes.erase(sizes + firstBlock, sizes + firstBlock + oldCount);
+    m_blockSizes.insert(m_blockSizes.begin() + firstBlock, replacementSizes.begin(), replacementSizes.end());
+}
+
+} // namespace aurvane

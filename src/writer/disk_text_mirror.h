@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QObject>
+#include <QPointer>
+
+#include <vector>
+
+class QPlainTextEdit;
+class QTextBlock;
+class QTextDocument;
+
+namespace aurvane {
+
+// The text of a text box as it is stored on disk (GB18030, CR LF), kept up to date paragraph by
+// paragraph as the text changes: a key re-encodes its own paragraph, and a save hands these bytes
+// over without reading, comparing or converting the whole chapter.
+class DiskTextMirror : public QObject
+{
+    Q_OBJECT
+public:
+    // The mirror of the text box, made on first request; the box owns it.
+    static DiskTextMirror *of(QPlainTextEdit *edit);
+
+    // Exactly toDiskText(edit->toPlainText()).
+    const QByteArray &bytes() const { return m_bytes; }
+    // The same without the text's leading spaces (ASCII and full-width), as the chapter record holds it.
+    QByteArrayView bytesWithoutLeadingSpaces() const;
+    // Counts the changes of the text: equal revisions, equal bytes.
+    quint64 revision() const { return m_revision; }
+
+Q_SIGNALS:
+    // After every change of the text, once the bytes follow it.
+    void changed();
+
+private:
+    explicit DiskTextMirror(QPlainTextEdit *edit);
+    void attach(QTextDocument *document);
+    void onContentsChange(int position, int charsRemoved, int charsAdded);
+    void replaceBlocks(int firstBlock, int oldCount, const QTextBlock &first, const QTextBlock &last);
+
+    QPlainTextEdit *m_edit;
+    QPointer<QTextDocument> m_document;
+    QByteArray m_bytes;
+    std::vector<qsizetype> m_blockSizes; // encoded bytes of each paragraph, its line break not included
+    quint64 m_revision = 0;
+};
+
+} // namespace aurvane

@@ -67,6 +67,13 @@ if ! cmp -s -- "$program" "$home/aurvane"; then
     fi
 fi
 
+# The browser engine is a module the program loads from its own folder when a web page is first
+# shown: a link to the installed one serves every author (a missing link costs only the web pages).
+module="$install_dir/libaurvane_web.so"
+if [ -e "$module" ] && [ "$(readlink -- "$home/libaurvane_web.so" 2>/dev/null)" != "$module" ]; then
+    ln -sfn -- "$module" "$home/libaurvane_web.so" 2>/dev/null || true
+fi
+
 # The starter database is made under a temporary name and moved in only where no database is:
 # an author's data.edb is never replaced, even by a second launcher starting at the same moment.
 database="$home/小说数据/data.edb"

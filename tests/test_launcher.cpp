@@ -112,9 +112,30 @@ private Q_SLOTS:
     void setsUpFolderAndRunsThere();
     void keepsDatabaseAndRefreshesProgram();
     void simultaneousStartsMakeOneDatabase();
+    void linksTheBrowserModule();
     void refusesBadInput_data();
     void refusesBadInput();
 };
+
+// The program loads the browser engine from its own folder; the author's folder must reach the
+// installed module, also after the link went missing or points elsewhere.
+void LauncherTest::linksTheBrowserModule()
+{
+    Machine machine;
+    QVERIFY(machine.install("v1"));
+    const QString module = machine.installDir + QStringLiteral("/libaurvane_web.so");
+    QVERIFY(writeFile(module, "module"));
+    const QString link = machine.home + QStringLiteral("/Aurvane/libaurvane_web.so");
+
+    QCOMPARE(machine.launch({}).exitCode, 0);
+    QCOMPARE(QFileInfo(link).symLinkTarget(), module);
+
+    QVERIFY(QFile::remove(link));
+    QVERIFY(QFile::link(machine.root.path(), link)); // a stale link from elsewhere
+    QCOMPARE(machine.launch({}).exitCode, 0);
+    QCOMPARE(QFileInfo(link).symLinkTarget(), module);
+    QCOMPARE(readFile(link), QByteArray("module"));
+}
 
 void LauncherTest::setsUpFolderAndRunsThere_data()
 {

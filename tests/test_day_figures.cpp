@@ -1,5 +1,6 @@
 // The daily figures without windows: the counting rule, the writing day, the day model on a controlled
 // clock, streaks and speed, the tables on a real SQLite file and the exported CSV bytes.
+#include "clock_text.h"
 #include "storage/companion_database.h"
 #include "storage/companion_migrations.h"
 #include "storage/day_figures_csv.h"
@@ -20,15 +21,8 @@
 using namespace aurvane;
 
 namespace {
-qint64 at(const char *localDateTime)
-{
-    return QDateTime::fromString(QString::fromLatin1(localDateTime), Qt::ISODate).toMSecsSinceEpoch();
-}
-
-QDate date(const char *text)
-{
-    return QDate::fromString(QString::fromLatin1(text), Qt::ISODate);
-}
+using test::at;
+using test::date;
 
 DayFigures figures(const char *day, qint64 net, qint64 goal, qint64 typed = 0, qint64 active = 0)
 {

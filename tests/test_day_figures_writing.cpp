@@ -1,6 +1,7 @@
 // The daily figures on the real writing window, with a clock the test moves: typed, composed, pasted
 // and dropped characters, undo, chapters created and deleted, the day's boundary, a long sleep, the
 // punctuation switch and its dialog.
+#include "clock_text.h"
 #include "message_box_watcher.h"
 #include "program_dir_fixture.h"
 #include "storage/chapter_book.h"
@@ -34,15 +35,8 @@
 using namespace aurvane;
 
 namespace {
-qint64 at(const char *localDateTime)
-{
-    return QDateTime::fromString(QString::fromLatin1(localDateTime), Qt::ISODate).toMSecsSinceEpoch();
-}
-
-QDate date(const char *text)
-{
-    return QDate::fromString(QString::fromLatin1(text), Qt::ISODate);
-}
+using test::at;
+using test::date;
 
 // The real writing window on a chapter database, with the daily figures on a clock the test sets.
 struct DayWriter {

@@ -1,5 +1,7 @@
 #include "program_run.h"
 
+#include "program_environment.h"
+
 #include <QDir>
 #include <QFile>
 #include <QThread>
@@ -36,14 +38,7 @@ QByteArray readProc(qint64 pid, const char *name)
 
 ProgramRun::ProgramRun()
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    const QString runtime = QDir::tempPath() + QStringLiteral("/aurvane-bench-runtime");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    QProcessEnvironment env = programEnvironment(QStringLiteral("offscreen"));
     env.insert(QStringLiteral("AURVANE_REPORT_READY"), readyPath(m_dir.path()));
     m_process.setProcessEnvironment(env);
     m_process.setWorkingDirectory(m_dir.path());

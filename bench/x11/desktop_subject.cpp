@@ -1,5 +1,7 @@
 #include "desktop_subject.h"
 
+#include "program_environment.h"
+
 #include "platform/text_codec.h"
 #include "staged_data.h"
 #include "timing.h"
@@ -27,15 +29,8 @@ DesktopSubject::DesktopSubject(Kind kind, const QString &display, const QString 
     : m_kind(kind)
     , m_dir((QDir().mkpath(runsFolder), runsFolder + QStringLiteral("/run-XXXXXX")))
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = programEnvironment(QStringLiteral("xcb"));
     env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    const QString runtime = QDir::tempPath() + QStringLiteral("/aurvane-bench-runtime");
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     m_process.setProcessEnvironment(env);
     m_process.setWorkingDirectory(m_dir.path());
     m_process.setStandardOutputFile(QProcess::nullDevice());

@@ -9,6 +9,7 @@
 #include "writer/day_recorder.h"
 #include "writer/day_settings_dialog.h"
 
+#include <QDir>
 #include <QEvent>
 
 
@@ -22,20 +23,13 @@ DayFiguresHookup::DayFiguresHookup(QObject *parent)
     connect(&m_catchUp, &QTimer::timeout, this, &DayFiguresHookup::updatePanel);
 }
 
-DayFiguresHookup::~DayFiguresHookup()
-{
-    m_recorder.reset();
-    m_db.reset();
-}
+DayFiguresHookup::~DayFiguresHookup() = default;
 
-Result<> DayFiguresHookup::start()
+Result<> DayFiguresHookup::start(CompanionDatabase *db)
 {
-    m_db = std::make_unique<CompanionDatabase>();
-    if (!m_db->open(paths::companionDatabase()))
-        return Result<>::failure(m_db->takeMessage());
-    m_recorder = std::make_unique<DayRecorder>(m_db.get());
-    // A damaged file set aside on the way: said beside the figures, not in a box over the typing.
-    m_recorder->setNotice(m_db->takeMessage());
+    if (!db->isOpen())
+        return Result<>::failure(QStringLiteral("无法使用“%1”。").arg(QDir::toNativeSeparators(db->path())));
+    m_recorder = std::make_unique<DayRecorder>(db);
     return m_recorder->start(paths::chapterDatabase());
 }
 

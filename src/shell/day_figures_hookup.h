@@ -24,9 +24,9 @@ public:
     explicit DayFiguresHookup(QObject *parent = nullptr);
     ~DayFiguresHookup() override;
 
-    // Opens the companion database 小说数据/写作记录.db and starts today's figures on the chapter
-    // database's texts.
-    Result<> start();
+    // Starts today's figures in the companion database the time machine has opened (one connection, so
+    // a file set aside by either is left by both), on the chapter database's texts.
+    Result<> start(CompanionDatabase *db);
     DayRecorder *recorder() const { return m_recorder.get(); }
 
     // The panel shows the figures; `window` is the main window it lives in (dialogs open over it, and
@@ -40,7 +40,6 @@ private:
     void refreshPanel();
     void updatePanel();
 
-    std::unique_ptr<CompanionDatabase> m_db;
     std::unique_ptr<DayRecorder> m_recorder;
     QPointer<DayPanel> m_panel;
     QPointer<QWidget> m_window;

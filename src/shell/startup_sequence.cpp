@@ -57,12 +57,11 @@ void StartupSequence::openDatabaseAndWrite()
     m_main->createFolderSetOnce();
 
     // The time machine never stops the author: an unusable file is told once, after the window is up.
-    // It opens the companion file first, so a damaged one is set aside and told about by it alone.
     m_machine->open();
     const QString companionMessage = m_machine->takeMessage();
-    // The daily figures are an extra: without them the author writes on as before.
+    // The daily figures are an extra in the same file: without them the author writes on as before.
     m_days = std::make_unique<DayFiguresHookup>();
-    const Result<> days = m_days->start();
+    const Result<> days = m_days->start(&m_machine->database());
     m_daysStarted = days.ok();
 
     if (!createWritingWindow())

@@ -55,9 +55,9 @@ private:
     QPointer<LoadingWindow> m_loading;
     QPointer<WritingWindow> m_writing;
     std::unique_ptr<ChapterBook> m_book;
+    std::unique_ptr<TimeMachine> m_machine; // its companion database outlives the daily figures written into it
     std::unique_ptr<DayFiguresHookup> m_days; // outlives the windows: the writing window's last write uses it
     bool m_daysStarted = false; // a writing window made again gets the figures too
-    std::unique_ptr<TimeMachine> m_machine;
 };
 
 } // namespace aurvane

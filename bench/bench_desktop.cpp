@@ -148,7 +148,11 @@ void benchTyping(const QString &display, XClient &screen, const QString &runs, R
     const SizeCase cases[] = {{"typing_cpu_10k_ratio", 10'000, 1.25},
                               {"typing_cpu_100k_ratio", 100'000, 1.25},
                               {"typing_cpu_1m_ratio", 1'000'000, 1.5}};
+    // AURVANE_DESKTOP_SIZES=10000,1000000 runs only those sizes, for profiling one case.
+    const QStringList sizes = qEnvironmentVariable("AURVANE_DESKTOP_SIZES").split(u',', Qt::SkipEmptyParts);
     for (const SizeCase &size : cases) {
+        if (!sizes.isEmpty() && !sizes.contains(QString::number(size.characters)))
+            continue;
         const QString metric = QString::fromLatin1(size.metric);
         const QString text = chapterText(size.characters, 21).trimmed();
         PairedSamples cpu;
@@ -302,6 +306,8 @@ int main(int argc, char **argv)
     else
         reportMissing(QStringLiteral("autosave_lag_ms"), QStringLiteral("ms"), 100, QStringLiteral("no typing run of the program"));
     reportStartup(results);
+    if (qEnvironmentVariableIsSet("AURVANE_DESKTOP_SIZES"))
+        return 0;
     benchFsyncs(session.display(), screen, runs);
     benchIdle(session.display(), screen, runs);
     note(QStringLiteral("desktop benchmarks done, load %1").arg(load()));

@@ -25,7 +25,10 @@ Result<> writeWith(int writer, const QString &path, const QByteArray &data)
 {
     switch (writer) {
     case Deferred: return writeFileAtomicallyDeferred(path, data);
-    case Swapped: return writeFileBySwap(path, data);
+    case Swapped: {
+        const Result<SwapWrite> result = writeFileBySwap(path, data);
+        return result ? Result<>() : Result<>::failure(result.message());
+    }
     default: return writeFileAtomically(path, data);
     }
 }
@@ -53,6 +56,7 @@ private Q_SLOTS:
     void atomicWriteReplacesWholeFile();
     void atomicWriteReportsMissingFolder_data() { addWriterRows(); }
     void atomicWriteReportsMissingFolder();
+    void swapWriteStartsAtFirstChangedByte();
     void readMissingFileGivesEmptyBytes();
     void programPathsFollowOverride();
     void recordCursorWalk();
@@ -142,6 +146,37 @@ void PlatformTest::decoderAgreesWithSystemConverter()
                                     QByteArray("\xb5\r\n\xda\n")})
         QCOMPARE(decodeGb18030(mixed), system(mixed));
     QCOMPARE(decodeGb18030("\xb5\xda\x81"), QStringLiteral("第\uFFFD"));
+}
+
+// The auto-save's writer: the caller says how much of the spare already matches; a spare removed or
+// cut short behind its back is written whole, never with a hole.
+void PlatformTest::swapWriteStartsAtFirstChangedByte()
+{
+    test::ProgramDirFixture dir;
+    const QString path = dir.file(QStringLiteral("a.txt"));
+    const QString spare = dir.file(QStringLiteral(".a.txt.aurvane-spare"));
+    QVERIFY(writeFileBySwap(path, "first version"));
+    const Result<SwapWrite> second = writeFileBySwap(path, "second");
+    QVERIFY(second.ok());
+    QCOMPARE(second.value(), SwapWrite::Traded);
+    QCOMPARE(readWholeFile(spare), QByteArray("first version"));
+
+    // The spare holds "first version": its first 6 bytes are those of "first draft".
+    QVERIFY(writeFileBySwap(path, "first draft", 6));
+    QCOMPARE(readWholeFile(path), QByteArray("first draft"));
+    QVERIFY(writeFileBySwap(path, "second!", 6)); // the spare held "second"
+    QCOMPARE(readWholeFile(path), QByteArray("second!"));
+    QVERIFY(writeFileBySwap(path, "first", 5)); // shorter than "first draft": the rest is cut off
+    QCOMPARE(readWholeFile(path), QByteArray("first"));
+
+    // Someone removed the spare: a claim that 3 bytes match is not believed.
+    QVERIFY(QFile::remove(spare));
+    QVERIFY(writeFileBySwap(path, "xyz123", 3));
+    QCOMPARE(readWholeFile(path), QByteArray("xyz123"));
+    // Or cut it short.
+    QVERIFY(QFile::resize(spare, 1));
+    QVERIFY(writeFileBySwap(path, "abcdef", 5));
+    QCOMPARE(readWholeFile(path), QByteArray("abcdef"));
 }
 
 void PlatformTest::atomicWriteReplacesWholeFile()

@@ -18,6 +18,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace aurvane;
 
@@ -48,6 +50,99 @@ QByteArray autoSaved()
     QFile file(paths::autoSaveFile());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
+
+// Every kind of edit the box knows, by name.
+const std::vector<std::pair<const char *, Edit>> &edits()
+{
+    static const std::vector<std::pair<const char *, Edit>> all{
+        {"typing at the end", Edit([](QPlainTextEdit *c) { test::typeText(c, QStringLiteral("abc，字")); })},
+        {"typing mid-paragraph", Edit([](QPlainTextEdit *c) {
+            caretAt(c, 1, 5);
+            test::typeText(c, QStringLiteral("插入x"));
+        })},
+        {"Enter aid", Edit([](QPlainTextEdit *c) { key(c, Qt::Key_Return); })},
+        {"Enter mid-paragraph", Edit([](QPlainTextEdit *c) {
+            caretAt(c, 1, 3);
+            key(c, Qt::Key_Return);
+        })},
+        {"Backspace joins two paragraphs", Edit([](QPlainTextEdit *c) {
+            caretAt(c, 2, 0);
+            key(c, Qt::Key_Backspace);
+        })},
+        {"selection over three paragraphs deleted", Edit([](QPlainTextEdit *c) {
+            caretAt(c, 0, 2);
+            for (int i = 0; i < 2; ++i)
+                key(c, Qt::Key_Down, Qt::ShiftModifier);
+            key(c, Qt::Key_Delete);
+        })},
+        {"paste of several lines", Edit([](QPlainTextEdit *c) {
+            caretAt(c, 1, 4);
+            paste(c, QStringLiteral("粘贴一\n粘贴二\r\n\n粘贴四"));
+        })},
+        {"paste with a non-breaking space and a line separator", Edit([](QPlainTextEdit *c) {
+            caretAt(c, 0, 1);
+            paste(c, QStringLiteral("甲\u00a0乙\u2028丙"));
+        })},
+        {"undo", Edit([](QPlainTextEdit *c) {
+            test::typeText(c, QStringLiteral("撤销我"));
+            key(c, Qt::Key_Return);
+            key(c, Qt::Key_Z, Qt::ControlModifier);
+            key(c, Qt::Key_Z, Qt::ControlModifier);
+        })},
+        {"undo and redo over paragraphs", Edit([](QPlainTextEdit *c) {
+            caretAt(c, 0, 0);
+            key(c, Qt::Key_Down, Qt::ShiftModifier);
+            key(c, Qt::Key_Delete);
+            key(c, Qt::Key_Z, Qt::ControlModifier);
+            key(c, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        })},
+        {"spaces typed at the start", Edit([](QPlainTextEdit *c) {
+            caretAt(c, 0, 0);
+            test::typeText(c, QStringLiteral(" \u3000 "));
+        })},
+        {"everything replaced", Edit([](QPlainTextEdit *c) {
+            key(c, Qt::Key_A, Qt::ControlModifier);
+            test::typeText(c, QStringLiteral("新"));
+        })},
+        {"everything deleted", Edit([](QPlainTextEdit *c) {
+            key(c, Qt::Key_A, Qt::ControlModifier);
+            key(c, Qt::Key_Delete);
+        })},
+        {"characters beyond the basic plane", Edit([](QPlainTextEdit *c) {
+            caretAt(c, 1, 2);
+            paste(c, QStringLiteral("😀𠀀"));
+        })},
+    };
+    return all;
+}
+
+struct OpenWindow {
+    test::ProgramDirFixture dir;
+    ChapterBook book;
+    std::unique_ptr<WritingWindow> window;
+    QPlainTextEdit *content = nullptr;
+};
+
+// A writing window over a four-paragraph chapter, the caret at its end.
+bool openWindow(OpenWindow &open)
+{
+    open.dir.createDatabase({{QStringLiteral("第一章"), QStringLiteral("第一段开头。\n    第二段，稍长一些的文字。\n    第三段。\n    第四段")}});
+    open.dir.createFolders();
+    if (!open.book.open(paths::chapterDatabase()))
+        return false;
+    open.window = std::make_unique<WritingWindow>(&open.book);
+    open.window->setAttribute(Qt::WA_DeleteOnClose, false);
+    if (!open.window->loadChapters())
+        return false;
+    open.window->resize(900, 600);
+    open.window->show();
+    if (!QTest::qWaitForWindowActive(open.window.get()))
+        return false;
+    open.content = open.window->findChild<QPlainTextEdit *>(QStringLiteral("内容"));
+    open.content->setFocus();
+    open.content->moveCursor(QTextCursor::End);
+    return true;
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Edit)
@@ -58,95 +153,45 @@ class StoredTextBytesTest : public QObject
 private Q_SLOTS:
     void sameBytesAfterEdit_data();
     void sameBytesAfterEdit();
+    void autoSaveFollowsEditsInTurn();
 };
 
 void StoredTextBytesTest::sameBytesAfterEdit_data()
 {
     QTest::addColumn<Edit>("edit");
-    QTest::newRow("typing at the end") << Edit([](QPlainTextEdit *c) { test::typeText(c, QStringLiteral("abc，字")); });
-    QTest::newRow("typing mid-paragraph") << Edit([](QPlainTextEdit *c) {
-        caretAt(c, 1, 5);
-        test::typeText(c, QStringLiteral("插入x"));
-    });
-    QTest::newRow("Enter aid") << Edit([](QPlainTextEdit *c) { key(c, Qt::Key_Return); });
-    QTest::newRow("Enter mid-paragraph") << Edit([](QPlainTextEdit *c) {
-        caretAt(c, 1, 3);
-        key(c, Qt::Key_Return);
-    });
-    QTest::newRow("Backspace joins two paragraphs") << Edit([](QPlainTextEdit *c) {
-        caretAt(c, 2, 0);
-        key(c, Qt::Key_Backspace);
-    });
-    QTest::newRow("selection over three paragraphs deleted") << Edit([](QPlainTextEdit *c) {
-        caretAt(c, 0, 2);
-        for (int i = 0; i < 2; ++i)
-            key(c, Qt::Key_Down, Qt::ShiftModifier);
-        key(c, Qt::Key_Delete);
-    });
-    QTest::newRow("paste of several lines") << Edit([](QPlainTextEdit *c) {
-        caretAt(c, 1, 4);
-        paste(c, QStringLiteral("粘贴一\n粘贴二\r\n\n粘贴四"));
-    });
-    QTest::newRow("paste with a non-breaking space and a line separator") << Edit([](QPlainTextEdit *c) {
-        caretAt(c, 0, 1);
-        paste(c, QStringLiteral("甲\u00a0乙\u2028丙"));
-    });
-    QTest::newRow("undo") << Edit([](QPlainTextEdit *c) {
-        test::typeText(c, QStringLiteral("撤销我"));
-        key(c, Qt::Key_Return);
-        key(c, Qt::Key_Z, Qt::ControlModifier);
-        key(c, Qt::Key_Z, Qt::ControlModifier);
-    });
-    QTest::newRow("undo and redo over paragraphs") << Edit([](QPlainTextEdit *c) {
-        caretAt(c, 0, 0);
-        key(c, Qt::Key_Down, Qt::ShiftModifier);
-        key(c, Qt::Key_Delete);
-        key(c, Qt::Key_Z, Qt::ControlModifier);
-        key(c, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    });
-    QTest::newRow("spaces typed at the start") << Edit([](QPlainTextEdit *c) {
-        caretAt(c, 0, 0);
-        test::typeText(c, QStringLiteral(" \u3000 "));
-    });
-    QTest::newRow("everything replaced") << Edit([](QPlainTextEdit *c) {
-        key(c, Qt::Key_A, Qt::ControlModifier);
-        test::typeText(c, QStringLiteral("新"));
-    });
-    QTest::newRow("everything deleted") << Edit([](QPlainTextEdit *c) {
-        key(c, Qt::Key_A, Qt::ControlModifier);
-        key(c, Qt::Key_Delete);
-    });
-    QTest::newRow("characters beyond the basic plane") << Edit([](QPlainTextEdit *c) {
-        caretAt(c, 1, 2);
-        paste(c, QStringLiteral("😀𠀀"));
-    });
+    for (const auto &[name, edit] : edits())
+        QTest::newRow(name) << edit;
 }
 
 void StoredTextBytesTest::sameBytesAfterEdit()
 {
     QFETCH(Edit, edit);
-    test::ProgramDirFixture dir;
-    dir.createDatabase({{QStringLiteral("第一章"), QStringLiteral("第一段开头。\n    第二段，稍长一些的文字。\n    第三段。\n    第四段")}});
-    dir.createFolders();
-    ChapterBook book;
-    const Result<> opened = book.open(paths::chapterDatabase());
-    QVERIFY2(opened.ok(), qPrintable(opened.message()));
-    auto window = std::make_unique<WritingWindow>(&book);
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
-    QVERIFY(window->loadChapters());
-    window->resize(900, 600);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    auto *content = window->findChild<QPlainTextEdit *>(QStringLiteral("内容"));
-    content->setFocus();
-    content->moveCursor(QTextCursor::End);
+    OpenWindow open;
+    QVERIFY(openWindow(open));
 
-    edit(content);
+    edit(open.content);
     // (The record was stored with bare LF line breaks: any edit that reaches it shows as CR LF.)
-    const QString text = content->toPlainText();
+    const QString text = open.content->toPlainText();
     QVERIFY(QTest::qWaitFor([&] { return autoSaved() == toDiskText(text); }, 2000));
-    QVERIFY(test::waitForUpdateTicks(window.get(), 2));
+    QVERIFY(test::waitForUpdateTicks(open.window.get(), 2));
     QCOMPARE(test::firstRecord(paths::chapterDatabase()).text, toDiskText(withoutLeadingSpaces(text)));
+}
+
+// The auto-save writes only from the first changed byte, into a spare that trades places with the
+// file: after each edit of a long sequence, saved in turn, the file holds the whole text exactly.
+void StoredTextBytesTest::autoSaveFollowsEditsInTurn()
+{
+    OpenWindow open;
+    QVERIFY(openWindow(open));
+    for (const auto &[name, edit] : edits()) {
+        // The edits expect a few paragraphs to work on; the refill is one more edit to follow.
+        if (open.content->blockCount() < 4)
+            paste(open.content, QStringLiteral("\n补一段。\n补二段，长一些。\n补三段。"));
+        edit(open.content);
+        const QByteArray expected = toDiskText(open.content->toPlainText());
+        QVERIFY2(QTest::qWaitFor([&] { return autoSaved() == expected; }, 2000), name);
+        open.content->moveCursor(QTextCursor::End);
+    }
 }
 
 QTEST_MAIN(StoredTextBytesTest)

@@ -1,5 +1,7 @@
 #include "platform/file_io.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,21 +69,29 @@ Result<> writeFileAtomicallyDeferred(const QString &path, const QByteArray &data
 #endif
 }
 
-Result<> writeFileBySwap(const QString &path, const QByteArray &data)
+Result<SwapWrite> writeFileBySwap(const QString &path, QByteArrayView data, qsizetype spareMatches)
 {
+    const auto replaced = [&path, data]() -> Result<SwapWrite> {
+        const Result<> result = writeFileAtomicallyDeferred(path, data.toByteArray());
+        if (!result)
+            return Result<SwapWrite>::failure(result.message());
+        return SwapWrite::Replaced;
+    };
 #if defined(Q_OS_LINUX)
     const QFileInfo target(path);
     if (!target.exists())
-        return writeFileAtomicallyDeferred(path, data); // nothing to trade places with yet
+        return replaced(); // nothing to trade places with yet
     const QString spare = target.path() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".aurvane-spare");
     const QByteArray sparePath = QFile::encodeName(spare);
     const int fd = ::open(sparePath.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
-        return writeFileAtomicallyDeferred(path, data);
+        return replaced();
     const off_t before = ::lseek(fd, 0, SEEK_END); // the spare holds the version before last
-    qsizetype written = 0;
+    // A spare shorter than what the caller expects it to hold was changed behind our back: write all.
+    const qsizetype from = spareMatches <= before ? std::clamp<qsizetype>(spareMatches, 0, data.size()) : 0;
+    qsizetype written = from;
     while (written < data.size()) {
-        const ssize_t n = ::pwrite(fd, data.constData() + written, size_t(data.size() - written), off_t(written));
+        const ssize_t n = ::pwrite(fd, data.data() + written, size_t(data.size() - written), off_t(written));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -93,12 +103,13 @@ Result<> writeFileBySwap(const QString &path, const QByteArray &data)
     const QString reason = qt_error_string(errno);
     ::close(fd);
     if (!complete)
-        return writeFailure(path, reason); // the target is untouched; the spare is rewritten next time
+        return Result<SwapWrite>::failure(writeFailure(path, reason).message()); // the target is untouched
     if (::renameat2(AT_FDCWD, sparePath.constData(), AT_FDCWD, QFile::encodeName(path).constData(), RENAME_EXCHANGE) != 0)
-        return writeFileAtomicallyDeferred(path, data);
-    return {};
+        return replaced();
+    return SwapWrite::Traded;
 #else
-    return writeFileAtomicallyDeferred(path, data);
+    Q_UNUSED(spareMatches);
+    return replaced();
 #endif
 }
 

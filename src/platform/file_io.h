@@ -3,6 +3,7 @@
 #include "platform/result.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace aurvane {
@@ -20,9 +21,15 @@ Result<> writeFileAtomicallyDeferred(const QString &path, const QByteArray &data
 // beside the target (hidden, named after it), which then trades places with the target in one step.
 // A killed program leaves the old file or the new one, never a mix, as with the writers above; but
 // no file is created or deleted per write, and the disk is not waited for (syncFile() does that).
-// The spare keeps the version before. Falls back to writeFileAtomicallyDeferred() where the file
-// system cannot trade places.
-Result<> writeFileBySwap(const QString &path, const QByteArray &data);
+// The spare keeps the version before. `spareMatches` says how many leading bytes of the spare the
+// caller knows to equal `data` already (from its earlier writes and the edits since); only the rest is
+// written, so a key typed at the end of a long text writes a few bytes. Falls back to
+// writeFileAtomicallyDeferred() where the file system cannot trade places.
+enum class SwapWrite {
+    Traded,   // the spare now holds what the target held before
+    Replaced, // a new file took the target's place; what the spare holds is unknown
+};
+Result<SwapWrite> writeFileBySwap(const QString &path, QByteArrayView data, qsizetype spareMatches = 0);
 // Waits until everything written into the folder's file system has reached the disk.
 bool syncFolder(const QString &folder);
 // Waits until the file's content has reached the disk; false when it cannot be opened or flushed.

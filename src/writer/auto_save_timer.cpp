@@ -24,7 +24,10 @@ AutoSaveTimer::AutoSaveTimer(QObject *parent, QPlainTextEdit *content, QAction *
     m_pauseFlush.setInterval(kFlushAfterPauseMs);
     m_pauseFlush.setSingleShot(true);
     connect(&m_pauseFlush, &QTimer::timeout, this, &AutoSaveTimer::flush);
-    connect(m_text, &DiskTextMirror::changed, this, &AutoSaveTimer::arm);
+    connect(m_text, &DiskTextMirror::changed, this, [this](qsizetype firstChangedByte) {
+        m_file.noteChangedFrom(firstChangedByte); // also while the switch is off
+        arm();
+    });
     connect(enabledSwitch, &QAction::toggled, this, &AutoSaveTimer::arm);
     arm();
 }

@@ -51,7 +51,7 @@ DiskTextMirror::DiskTextMirror(QPlainTextEdit *edit)
     connect(edit, &QPlainTextEdit::textChanged, this, [this] {
         if (m_edit->document() != m_document) {
             attach(m_edit->document());
-            Q_EMIT changed();
+            Q_EMIT changed(0);
         }
     });
 }
@@ -64,6 +64,8 @@ void DiskTextMirror::attach(QTextDocument *document)
     connect(document, &QTextDocument::contentsChange, this, &DiskTextMirror::onContentsChange);
     m_bytes.clear();
     m_blockSizes.clear();
+    m_knownBlock = 0;
+    m_knownOffset = 0;
     replaceBlocks(0, 0, document->firstBlock(), document->lastBlock());
     ++m_revision;
 }
@@ -96,23 +98,38 @@ void DiskTextMirror::onContentsChange(int position, int, int charsAdded)
     const int firstNumber = first.isValid() ? first.blockNumber() : 0;
     const int newCount = last.blockNumber() - firstNumber + 1;
     const int oldCount = newCount - (m_document->blockCount() - int(m_blockSizes.size()));
+    qsizetype changedFrom = 0;
     if (!first.isValid() || oldCount < 1 || firstNumber + oldCount > int(m_blockSizes.size())) {
         // Not a change this mirror can follow piece by piece: take the whole text again.
         m_bytes.clear();
         m_blockSizes.clear();
+        m_knownBlock = 0;
+        m_knownOffset = 0;
         replaceBlocks(0, 0, m_document->firstBlock(), m_document->lastBlock());
     } else {
-        replaceBlocks(firstNumber, oldCount, first, last);
+        changedFrom = replaceBlocks(firstNumber, oldCount, first, last);
     }
     ++m_revision;
-    Q_EMIT changed();
+    Q_EMIT changed(changedFrom);
 }
 
-void DiskTextMirror::replaceBlocks(int firstBlock, int oldCount, const QTextBlock &first, const QTextBlock &last)
+qsizetype DiskTextMirror::blockOffset(int block)
 {
-    const auto sizes = m_blockSizes.begin();
     // Each paragraph but the last is followed by a line break.
-    const qsizetype offset = std::accumulate(sizes, sizes + firstBlock, qsizetype(0)) + firstBlock * kLineBreak.size();
+    if (block < m_knownBlock) {
+        m_knownBlock = 0;
+        m_knownOffset = 0;
+    }
+    for (; m_knownBlock < block; ++m_knownBlock)
+        m_knownOffset += m_blockSizes[size_t(m_knownBlock)] + kLineBreak.size();
+    return m_knownOffset;
+}
+
+qsizetype DiskTextMirror::replaceBlocks(int firstBlock, int oldCount, const QTextBlock &first, const QTextBlock &last)
+{
+    // Paragraphs from firstBlock on change, so the offset of firstBlock itself stays known.
+    const qsizetype offset = blockOffset(firstBlock);
+    const auto sizes = m_blockSizes.begin();
     qsizetype oldLength = std::accumulate(sizes + firstBlock, sizes + firstBlock + oldCount, qsizetype(0));
     if (oldCount > 0)
         oldLength += (oldCount - 1) * kLineBreak.size();
@@ -135,6 +152,7 @@ void DiskTextMirror::replaceBlocks(int firstBlock, int oldCount, const QTextBloc
     m_bytes.replace(offset, oldLength, replacement);
     m_blockSizes.erase(sizes + firstBlock, sizes + firstBlock + oldCount);
     m_blockSizes.insert(m_blockSizes.begin() + firstBlock, replacementSizes.begin(), replacementSizes.end());
+    return offset;
 }
 
 } // namespace aurvane

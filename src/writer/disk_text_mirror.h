@@ -31,20 +31,27 @@ public:
     quint64 revision() const { return m_revision; }
 
 Q_SIGNALS:
-    // After every change of the text, once the bytes follow it.
-    void changed();
+    // After every change of the text, once the bytes follow it; the bytes before `firstChangedByte`
+    // are as they were.
+    void changed(qsizetype firstChangedByte);
 
 private:
     explicit DiskTextMirror(QPlainTextEdit *edit);
     void attach(QTextDocument *document);
     void onContentsChange(int position, int charsRemoved, int charsAdded);
-    void replaceBlocks(int firstBlock, int oldCount, const QTextBlock &first, const QTextBlock &last);
+    // Returns the byte offset of the first replaced paragraph.
+    qsizetype replaceBlocks(int firstBlock, int oldCount, const QTextBlock &first, const QTextBlock &last);
+    qsizetype blockOffset(int block);
 
     QPlainTextEdit *m_edit;
     QPointer<QTextDocument> m_document;
     QByteArray m_bytes;
     std::vector<qsizetype> m_blockSizes; // encoded bytes of each paragraph, its line break not included
     quint64 m_revision = 0;
+    // Where paragraph m_knownBlock starts: typing goes on in one place, so the next offset is found
+    // from there rather than by adding up every paragraph before it.
+    int m_knownBlock = 0;
+    qsizetype m_knownOffset = 0;
 };
 
 } // namespace aurvane

@@ -44,32 +44,32 @@ void DayRecorder::attach(ChapterTextEdit *content)
     connect(content->document(), &QTextDocument::contentsChanged, this, [this] { m_boxChanged = true; });
 }
 
-DayCount DayRecorder::boxCount(bool split) const
+DayCount DayRecorder::boxCount() const
 {
     if (!m_content)
         return {};
-    if (!split && m_liveCounter) {
-        // As the chapter update stores the text: without its leading spaces, of which the full-width
-        // ones count. Only they are looked at, not the whole text.
-        const QTextDocument *document = m_content->document();
-        qint64 leadingFullWidth = 0;
-        for (int i = 0; i < document->characterCount(); ++i) {
-            const QChar ch = document->characterAt(i);
-            if (ch == QChar(0x3000))
-                ++leadingFullWidth;
-            else if (ch != u' ')
-                break;
-        }
-        return {m_liveCounter->count() - leadingFullWidth, 0};
+    if (!m_liveCounter)
+        return dayCount(withoutLeadingSpaces(m_content->toPlainText()));
+    // As the chapter update stores the text: without its leading spaces, of which the full-width ones
+    // count (and are no punctuation). Only they are looked at, not the whole text.
+    const QTextDocument *document = m_content->document();
+    qint64 leadingFullWidth = 0;
+    for (int i = 0; i < document->characterCount(); ++i) {
+        const QChar ch = document->characterAt(i);
+        if (ch == QChar(0x3000))
+            ++leadingFullWidth;
+        else if (ch != u' ')
+            break;
     }
-    return dayCount(withoutLeadingSpaces(m_content->toPlainText()), split);
+    DayCount count = m_liveCounter->dayCount();
+    count.characters -= leadingFullWidth;
+    return count;
 }
 
 qint64 DayRecorder::novelTotal()
 {
     if (m_hasShown && m_boxChanged) {
-        // Punctuation is looked at only when the author leaves it out.
-        m_shown = boxCount(!m_settings.countPunctuation);
+        m_shown = boxCount();
         m_boxChanged = false;
     }
     DayCount total = m_others;
@@ -81,7 +81,7 @@ qint64 DayRecorder::novelTotal()
 void DayRecorder::chapterLeaving()
 {
     if (m_hasShown)
-        m_others += boxCount(true);
+        m_others += boxCount();
     m_hasShown = false;
 }
 
@@ -92,7 +92,7 @@ void DayRecorder::chapterDropped()
 
 void DayRecorder::chapterShown()
 {
-    m_shown = boxCount(true);
+    m_shown = boxCount();
     m_others -= m_shown;
     m_hasShown = true;
     m_boxChanged = false;
@@ -183,7 +183,7 @@ Result<> DayRecorder::setSettings(const DaySettings &settings)
     m_settings = settings;
     if (settings.countPunctuation != before.countPunctuation) {
         if (m_hasShown)
-            m_shown = boxCount(true);
+            m_shown = boxCount();
         m_tracker.rebase(novelTotal());
     }
     if (settings.dayStartHour != before.dayStartHour) {

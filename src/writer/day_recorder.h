@@ -61,7 +61,7 @@ Q_SIGNALS:
 private:
     void onEditStarting();
     void onEdited(const QString &typed, const QString &pasted);
-    DayCount boxCount(bool split) const;
+    DayCount boxCount() const;
     qint64 novelTotal();
     void rollOverIfDue();
     void beginDay(QDate day, qint64 total);

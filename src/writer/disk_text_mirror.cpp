@@ -62,12 +62,31 @@ void DiskTextMirror::attach(QTextDocument *document)
         disconnect(m_document, nullptr, this, nullptr);
     m_document = document;
     connect(document, &QTextDocument::contentsChange, this, &DiskTextMirror::onContentsChange);
-    m_bytes.clear();
-    m_blockSizes.clear();
+    takeWholeText();
+    ++m_revision;
+}
+
+void DiskTextMirror::takeWholeText()
+{
     m_knownBlock = 0;
     m_knownOffset = 0;
-    replaceBlocks(0, 0, document->firstBlock(), document->lastBlock());
-    ++m_revision;
+    // One conversion of the whole text, cut at its line breaks: far cheaper than a conversion per
+    // paragraph. GB18030 has no multi-byte character with a CR or LF byte in it, so every CR LF is a
+    // break; a paragraph holding a line separator has more of them, and is taken paragraph by paragraph.
+    m_bytes = toDiskText(m_document->toPlainText());
+    m_blockSizes.clear();
+    m_blockSizes.reserve(size_t(m_document->blockCount()));
+    qsizetype start = 0;
+    for (qsizetype lineBreak = m_bytes.indexOf(kLineBreak); lineBreak >= 0; lineBreak = m_bytes.indexOf(kLineBreak, start)) {
+        m_blockSizes.push_back(lineBreak - start);
+        start = lineBreak + kLineBreak.size();
+    }
+    m_blockSizes.push_back(m_bytes.size() - start);
+    if (m_blockSizes.size() != size_t(m_document->blockCount())) {
+        m_bytes.clear();
+        m_blockSizes.clear();
+        replaceBlocks(0, 0, m_document->firstBlock(), m_document->lastBlock());
+    }
 }
 
 QByteArrayView DiskTextMirror::bytesWithoutLeadingSpaces() const
@@ -101,11 +120,9 @@ void DiskTextMirror::onContentsChange(int position, int, int charsAdded)
     qsizetype changedFrom = 0;
     if (!first.isValid() || oldCount < 1 || firstNumber + oldCount > int(m_blockSizes.size())) {
         // Not a change this mirror can follow piece by piece: take the whole text again.
-        m_bytes.clear();
-        m_blockSizes.clear();
-        m_knownBlock = 0;
-        m_knownOffset = 0;
-        replaceBlocks(0, 0, m_document->firstBlock(), m_document->lastBlock());
+        takeWholeText();
+    } else if (firstNumber == 0 && oldCount == int(m_blockSizes.size()) && !last.next().isValid()) {
+        takeWholeText(); // the whole text replaced (a chapter loaded)
     } else {
         changedFrom = replaceBlocks(firstNumber, oldCount, first, last);
     }

@@ -39,6 +39,7 @@ private:
     explicit DiskTextMirror(QPlainTextEdit *edit);
     void attach(QTextDocument *document);
     void onContentsChange(int position, int charsRemoved, int charsAdded);
+    void takeWholeText();
     // Returns the byte offset of the first replaced paragraph.
     qsizetype replaceBlocks(int firstBlock, int oldCount, const QTextBlock &first, const QTextBlock &last);
     qsizetype blockOffset(int block);

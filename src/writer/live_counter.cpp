@@ -1,5 +1,6 @@
 #include "writer/live_counter.h"
 
+#include "writer/model/day_count.h"
 #include "writer/model/live_count.h"
 
 #include <QPlainTextEdit>
@@ -14,7 +15,7 @@ namespace {
 class BlockCount : public QTextBlockUserData
 {
 public:
-    BlockCount(std::shared_ptr<qint64> total, qint64 count)
+    BlockCount(std::shared_ptr<DayCount> total, DayCount count)
         : m_total(std::move(total))
         , m_count(count)
     {
@@ -22,23 +23,24 @@ public:
     }
     ~BlockCount() override { *m_total -= m_count; }
 
-    bool belongsTo(const qint64 *total) const { return m_total.get() == total; }
-    void set(qint64 count)
+    bool belongsTo(const DayCount *total) const { return m_total.get() == total; }
+    void set(DayCount count)
     {
-        *m_total += count - m_count;
+        *m_total -= m_count;
+        *m_total += count;
         m_count = count;
     }
 
 private:
-    std::shared_ptr<qint64> m_total;
-    qint64 m_count;
+    std::shared_ptr<DayCount> m_total;
+    DayCount m_count;
 };
 } // namespace
 
 LiveCounter::LiveCounter(QPlainTextEdit *edit)
     : QObject(edit)
     , m_edit(edit)
-    , m_total(std::make_shared<qint64>(0))
+    , m_total(std::make_shared<DayCount>())
 {
     attach(edit->document());
     // Catches a document swapped in by setDocument(); the ordinary path is contentsChange below.
@@ -58,6 +60,11 @@ LiveCounter::~LiveCounter()
 
 qint64 LiveCounter::count() const
 {
+    return m_total->characters;
+}
+
+DayCount LiveCounter::dayCount() const
+{
     return *m_total;
 }
 
@@ -66,7 +73,7 @@ void LiveCounter::attach(QTextDocument *document)
     if (m_document)
         disconnect(m_document, nullptr, this, nullptr);
     // Counts left on an old document go on updating a total nobody reads.
-    m_total = std::make_shared<qint64>(0);
+    m_total = std::make_shared<DayCount>();
     m_document = document;
     connect(document, &QTextDocument::contentsChange, this, &LiveCounter::onContentsChange);
     recountBlocks(0, document->characterCount());
@@ -82,7 +89,8 @@ void LiveCounter::recountBlocks(int from, int to)
 {
     const QTextBlock last = m_document->findBlock(to);
     for (QTextBlock block = m_document->findBlock(from); block.isValid(); block = block.next()) {
-        const qint64 blockCount = liveCount(block.text());
+        const QString text = block.text();
+        const DayCount blockCount{liveCount(text), punctuationCount(text)};
         auto *data = dynamic_cast<BlockCount *>(block.userData());
         if (data && data->belongsTo(m_total.get()))
             data->set(blockCount);

@@ -10,6 +10,8 @@ class QTextDocument;
 
 namespace aurvane {
 
+struct DayCount;
+
 // Follows the live chapter count of a text box: each paragraph keeps its own count, and a change
 // recounts only the paragraphs it touched, so a key press costs the same in a long chapter as in a
 // short one.
@@ -21,6 +23,8 @@ public:
     ~LiveCounter() override;
 
     qint64 count() const;
+    // The same split into its punctuation and the rest, as the daily figures need it.
+    DayCount dayCount() const;
 
 Q_SIGNALS:
     // After every change of the text, whatever made it.
@@ -33,7 +37,7 @@ private:
 
     QPlainTextEdit *m_edit;
     QPointer<QTextDocument> m_document;
-    std::shared_ptr<qint64> m_total; // shared with the paragraphs' counts, which may outlive this object
+    std::shared_ptr<DayCount> m_total; // shared with the paragraphs' counts, which may outlive this object
 };
 
 } // namespace aurvane

@@ -4,6 +4,8 @@
 
 #include <QChar>
 
+#include <bitset>
+
 namespace aurvane {
 
 bool isPunctuation(char16_t unit)
@@ -20,10 +22,18 @@ bool isPunctuation(char16_t unit)
 
 qint64 punctuationCount(QStringView text)
 {
+    // A loaded chapter is counted whole: one bit per code unit, worked out once, instead of Unicode's
+    // tables for every character.
+    static const std::bitset<0x10000> table = [] {
+        std::bitset<0x10000> bits;
+        for (char32_t unit = 0; unit < 0x10000; ++unit)
+            bits[unit] = isPunctuation(char16_t(unit));
+        return bits;
+    }();
     // Spaces and line breaks are never punctuation, so no live-count rule needs repeating here.
     qint64 count = 0;
     for (const QChar ch : text)
-        count += isPunctuation(ch.unicode());
+        count += table[ch.unicode()];
     return count;
 }
 

@@ -47,9 +47,6 @@ struct DayWriter {
     std::unique_ptr<ChapterBook> book;
     std::unique_ptr<DayRecorder> recorder;
     std::unique_ptr<WritingWindow> window;
-    // What a kill left behind: the window must not write on its way out before the test has looked.
-    std::vector<std::unique_ptr<WritingWindow>> killedWindows;
-    std::vector<std::unique_ptr<ChapterBook>> killedBooks;
     ChapterTextEdit *content = nullptr;
     QListWidget *list = nullptr;
 
@@ -61,7 +58,6 @@ struct DayWriter {
     ~DayWriter()
     {
         window.reset();
-        killedWindows.clear();
         recorder.reset();
     }
 
@@ -81,7 +77,6 @@ struct DayWriter {
         if (!recorder->start(paths::chapterDatabase()))
             return false;
         window = std::make_unique<WritingWindow>(book.get());
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->setDayRecorder(recorder.get());
         content = window->findChild<ChapterTextEdit *>(QStringLiteral("内容"));
         list = window->findChild<QListWidget *>(QStringLiteral("列表框"));
@@ -97,16 +92,15 @@ struct DayWriter {
         return content->hasFocus();
     }
 
-    // Ends as a killed program would: no last write, nothing closed in order.
+    // Ends as a killed program would: no last write, nothing closed in order (the window's destructor
+    // writes nothing).
     void kill()
     {
-        window->findChild<QTimer *>(QStringLiteral("时钟1"))->stop();
-        window->hide();
+        window.reset();
         recorder.reset(); // without a tick: what was not written is lost, as in a kill
         companion.reset();
         db = nullptr;
-        killedWindows.push_back(std::move(window));
-        killedBooks.push_back(std::move(book));
+        book.reset();
     }
 
     // What the companion database holds for the day, through a connection of its own.

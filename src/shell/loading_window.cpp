@@ -65,6 +65,7 @@ void LoadingWindow::tick()
         m_bar->setValue(m_bar->value() + 1);
     if (m_bar->value() == 50) {
         m_timer->stop();
+        Q_EMIT finished();
         close(); // destroyed through WA_DeleteOnClose
     }
 }

@@ -30,7 +30,6 @@ MainWindow::MainWindow(QWidget *parent)
 {
     registerBundledAssets();
     setObjectName(QStringLiteral("主窗口"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
     // Not a fixed size: the tray icon toggles the window between normal and maximised.
     resize(900, 590);
@@ -98,11 +97,6 @@ void MainWindow::setWritingWindow(QWidget *writingWindow)
 {
     m_writingWindow = writingWindow;
     m_sight->setCoveringWindow(writingWindow);
-}
-
-void MainWindow::setExitBackup(std::function<void(QWidget *)> backup)
-{
-    m_exitBackup = std::move(backup);
 }
 
 void MainWindow::createFolderSetOnce()
@@ -248,21 +242,8 @@ void MainWindow::mouseReleaseEvent(QMouseEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    runExitStep();
+    Q_EMIT closing();
     event->accept();
-}
-
-void MainWindow::runExitStep()
-{
-    if (m_exitStepDone)
-        return;
-    m_exitStepDone = true;
-    if (m_exitBackup)
-        m_exitBackup(this);
-    // A hidden writing window goes with the program; a visible one too, so its last typing and the
-    // removal of deleted chapters are not lost.
-    if (m_writingWindow)
-        delete m_writingWindow.data();
 }
 
 } // namespace aurvane

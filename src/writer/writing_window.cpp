@@ -55,7 +55,6 @@ WritingWindow::WritingWindow(ChapterBook *book, QWidget *parent)
     setWindowTitle(QStringLiteral("码字窗口"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
     setGeometry(50, 50, 800, 400);
 
     applyGoldenTexture(this);
@@ -162,8 +161,11 @@ void WritingWindow::buildControls()
     m_updateTimer->start();
 }
 
-WritingWindow::~WritingWindow()
+WritingWindow::~WritingWindow() = default;
+
+void WritingWindow::finishWriting()
 {
+    m_updateTimer->stop(); // the daily figures tick with it
     // The last typing of the chapter being left, its version, then the deleted chapters go for good.
     if (m_book && m_book->isOpen()) {
         updateChapter();
@@ -172,6 +174,8 @@ WritingWindow::~WritingWindow()
     }
     if (m_days)
         m_days->tick(); // the figures of that last typing
+    m_book = nullptr;
+    m_days = nullptr;
 }
 
 bool WritingWindow::loadChapters()
@@ -367,6 +371,12 @@ void WritingWindow::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     applyResizeRule(m_layout, outerWidth(), outerHeight());
     applyLayout();
+}
+
+void WritingWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    Q_EMIT closed();
 }
 
 void WritingWindow::applyLayout()

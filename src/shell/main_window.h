@@ -35,8 +35,11 @@ public:
     void createFolderSetOnce();
     bool folderSetCreated() const { return m_folderSetCreated; }
 
-    // The page buttons' action: page `index` (0..4), the decoration timer, and the page's list reload.
-    void showPage(int index);
+    // The pages behind the picture buttons 图形按钮1 … 图形按钮5, in that order.
+    enum class Page { Home, Chapters, Music, Research, Information };
+    // The page buttons' action: the page, the decoration timer, and the page's list reload.
+    void showPage(Page page);
+    Page currentPage() const;
     // "开始码字": shows the writing window, nothing else; asks for a new one when it was closed.
     void startWriting();
     // Puts the icon into the notification area (once) and minimises; without a notification area the

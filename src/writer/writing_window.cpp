@@ -31,6 +31,9 @@
 
 namespace aurvane {
 namespace {
+// `时钟1`: the chapter record follows the text at most this far behind (what a crash can cost).
+constexpr int kChapterUpdatePeriodMs = 100;
+
 void place(QWidget *widget, const Box &box)
 {
     // A rule may give a negative size; the widget then shows as zero-sized.
@@ -99,7 +102,7 @@ void WritingWindow::buildControls()
 
     m_updateTimer = new QTimer(this);
     m_updateTimer->setObjectName(QStringLiteral("时钟1"));
-    m_updateTimer->setInterval(100);
+    m_updateTimer->setInterval(kChapterUpdatePeriodMs);
     connect(m_updateTimer, &QTimer::timeout, this, &WritingWindow::onUpdateTick);
 
     m_name = new QLineEdit(this);
@@ -135,9 +138,6 @@ void WritingWindow::buildControls()
     saveButton->setGeometry(392, 6, 80, 24);
     saveButton->hide();
     connect(saveButton, &QPushButton::clicked, this, &WritingWindow::updateChapter);
-
-    m_name->installEventFilter(this);
-    m_content->installEventFilter(this);
 
     // Keys, menu, chapter completion, counts and auto-save; created last, so its group lies on top.
     auto *aids = new WritingAids(this, m_content, m_name, m_countLabel);
@@ -403,26 +403,6 @@ void WritingWindow::leaveForMainWindow()
     takeVersion(VersionReason::LeftChapter);
     hide();
     Q_EMIT leftForMainWindow();
-}
-
-bool WritingWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    // Focus aid: the caret goes to the end of the text, nothing selected (a mouse click places it itself).
-    if (event->type() == QEvent::FocusIn) {
-        // Returning to the window (a closed message box, 开始码字) keeps the caret where the author left it.
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason
-            && reason != Qt::PopupFocusReason) {
-            if (watched == m_name) {
-                QTimer::singleShot(0, m_name, [name = m_name] { name->deselect(); name->end(false); });
-            } else if (watched == m_content) {
-                QTextCursor cursor = m_content->textCursor();
-                cursor.movePosition(QTextCursor::End);
-                m_content->setTextCursor(cursor);
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace aurvane

@@ -76,6 +76,12 @@ struct DayWriter {
         recorder = std::make_unique<DayRecorder>(companion.get(), [this] { return now; });
         if (!recorder->start(paths::chapterDatabase()))
             return false;
+        return openWindow();
+    }
+
+    // A writing window on the running figures, as start-up and "开始码字" open it.
+    bool openWindow()
+    {
         window = std::make_unique<WritingWindow>(book.get());
         window->setDayRecorder(recorder.get());
         content = window->findChild<ChapterTextEdit *>(QStringLiteral("内容"));
@@ -90,6 +96,13 @@ struct DayWriter {
         content->setFocus(Qt::TabFocusReason);
         content->moveCursor(QTextCursor::End); // the author writes on at the end of the chapter
         return content->hasFocus();
+    }
+
+    // The close box: the window's last write, then it goes; the figures run on.
+    void closeWindow()
+    {
+        window->finishWriting();
+        window.reset();
     }
 
     // Ends as a killed program would: no last write, nothing closed in order (the window's destructor
@@ -150,6 +163,7 @@ private Q_SLOTS:
     void dayBoundaryWhileRunning();
     void longSleepBetweenTwoKeys();
     void killAndRestart();
+    void reopenedWindowKeepsTheDay();
     void punctuationSwitchFromTheDialog();
 };
 
@@ -362,6 +376,26 @@ void DayFiguresWritingTest::killAndRestart()
     COMPARE_STORED(writer, today, netChars, 8);
     QCOMPARE(writer.stored(today).typedChars, 8);
     QCOMPARE(writer.stored(today).activeSeconds, 10);
+}
+
+void DayFiguresWritingTest::reopenedWindowKeepsTheDay()
+{
+    DayWriter writer({{QStringLiteral("第一章"), QStringLiteral("开头")}, {QStringLiteral("第二章"), QStringLiteral("二")}});
+    QVERIFY(writer.start());
+    const QDate today = date("2026-03-10");
+    writer.commit(QStringLiteral("写了"));
+    writer.closeWindow(); // its last write holds what the last tick may not have
+    QCOMPARE(writer.stored(today).netChars, 2);
+
+    // "开始码字": the chapter is shown again, as a chapter of the novel, not as new text.
+    QVERIFY(writer.openWindow());
+    QCOMPARE(writer.content->toPlainText(), QStringLiteral("开头写了"));
+    QCOMPARE(writer.recorder->today().netChars, 2);
+    QTRY_COMPARE(writer.shownToday(), QStringLiteral("今日 2 / 4,000"));
+    writer.commit(QStringLiteral("又"));
+    COMPARE_STORED(writer, today, netChars, 3);
+    writer.list->setCurrentRow(1);
+    COMPARE_STORED(writer, today, netChars, 3);
 }
 
 void DayFiguresWritingTest::punctuationSwitchFromTheDialog()

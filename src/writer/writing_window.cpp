@@ -172,8 +172,12 @@ void WritingWindow::finishWriting()
         takeVersion(VersionReason::LeftChapter);
         m_book->compact();
     }
-    if (m_days)
+    if (m_days) {
         m_days->tick(); // the figures of that last typing
+        // The chapter on screen joins the others: a window opened again ("开始码字") on the same
+        // figures shows it as a chapter of the novel, not as one that came from nothing.
+        m_days->chapterLeaving();
+    }
     m_book = nullptr;
     m_days = nullptr;
 }

@@ -132,7 +132,6 @@ void StoredTextBytesTest::sameBytesAfterEdit()
     const Result<> opened = book.open(paths::chapterDatabase());
     QVERIFY2(opened.ok(), qPrintable(opened.message()));
     auto window = std::make_unique<WritingWindow>(&book);
-    window->setAttribute(Qt::WA_DeleteOnClose, false);
     QVERIFY(window->loadChapters());
     window->resize(900, 600);
     window->show();

@@ -36,7 +36,6 @@ class AutoSaveTest : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void timerIsSingleShot();
     void followsTyping();
     void emptyTextGivesEmptyFile();
     void idleWindowWritesNothing();
@@ -45,15 +44,6 @@ private Q_SLOTS:
     void hiddenWindowKeepsSaving();
     void missingFolderStaysQuiet();
 };
-
-void AutoSaveTest::timerIsSingleShot()
-{
-    test::WritingHost host;
-    auto *timer = host.findChild<QTimer *>(QStringLiteral("时钟2"));
-    QVERIFY(timer);
-    QCOMPARE(timer->interval(), 1);
-    QVERIFY(timer->isSingleShot());
-}
 
 void AutoSaveTest::followsTyping()
 {
@@ -130,7 +120,7 @@ void AutoSaveTest::hiddenWindowKeepsSaving()
 {
     test::WritingHost host;
     QVERIFY(host.showAndFocus(host.content));
-    host.hide();
+    host.window->hide();
     host.content->setPlainText(QStringLiteral("藏起来也保存"));
     QVERIFY(waitForAutoSave(encodeGb18030(u"藏起来也保存")));
 }

@@ -147,7 +147,7 @@ void ChapterCompleteTest::groupLayout()
     QTest::keyClick(host.content, Qt::Key_F10);
     QVERIFY(group.box->isVisible() && group.nameBox->isVisible() && group.confirm->isVisible());
     // Over the text box, and the focus stays in it.
-    QWidget *top = host.childAt(group.box->geometry().topLeft() + QPoint(10, 30));
+    QWidget *top = host.window->childAt(group.box->geometry().topLeft() + QPoint(10, 30));
     QCOMPARE(top, group.box);
     QVERIFY(host.content->hasFocus());
     // Enter in the text box is still an ordinary Enter, not a press of 确认.
@@ -345,8 +345,8 @@ void ChapterCompleteTest::typingGoesOnInTheChapter()
     QTest::keyClicks(group.nameBox, QStringLiteral("ch"));
     QTest::mouseClick(host.findChild<QPushButton *>(button), Qt::LeftButton);
     QVERIFY(!group.box->isVisible());
-    host.activateWindow(); // a closed message box hands the activation back
-    QVERIFY(QTest::qWaitForWindowActive(&host));
+    host.window->activateWindow(); // a closed message box hands the activation back
+    QVERIFY(QTest::qWaitForWindowActive(host.window.get()));
     QVERIFY(host.content->hasFocus());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
     QCOMPARE(host.content->toPlainText(), QStringLiteral("正文x"));

@@ -70,7 +70,6 @@ struct Writer {
         if (!book.open(paths::chapterDatabase()))
             return false;
         window = std::make_unique<WritingWindow>(&book);
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
         list = window->findChild<QListWidget *>(QStringLiteral("列表框"));
         content = window->findChild<QPlainTextEdit *>(QStringLiteral("内容"));
         name = window->findChild<QLineEdit *>(QStringLiteral("名称"));
@@ -92,6 +91,12 @@ struct Writer {
         list->setFocus();
         content->setFocus(Qt::TabFocusReason);
         QCOMPARE(content->textCursor().position(), content->document()->characterCount() - 1);
+    }
+    // The window's last write, then it goes, as at the end of a run.
+    void finish()
+    {
+        window->finishWriting();
+        window.reset();
     }
     void clickItem(int row)
     {
@@ -125,7 +130,7 @@ private Q_SLOTS:
     void deleteCancelledChangesNothing();
     void deleteFlushesPendingTyping();
     void leadingSpaces();
-    void destroyWritesLastTypingAndCompacts();
+    void finishWritesLastTypingAndCompacts();
     void openCompactsLeftoverDeletedRecords();
     void emptyDatabaseIsFatal();
     void idleWindowWritesNothing();
@@ -258,7 +263,7 @@ void ChapterDatabaseTest::deleteCases()
     // Marked, not yet removed: the record stays in the file until the window goes.
     QCOMPARE(storedChapters().size(), 3);
     QVERIFY(storedChapters().at(row).deleted);
-    writer.window.reset();
+    writer.finish();
     QCOMPARE(storedNames(), remaining);
     // The next run lists the remaining chapters only.
     Writer again;
@@ -339,7 +344,7 @@ void ChapterDatabaseTest::leadingSpaces()
     QVERIFY(QTest::qWaitFor([&] { return again.list->item(0)->text() == QStringLiteral("名字 "); }, 1000));
 }
 
-void ChapterDatabaseTest::destroyWritesLastTypingAndCompacts()
+void ChapterDatabaseTest::finishWritesLastTypingAndCompacts()
 {
     test::ProgramDirFixture dir;
     dir.createDatabase(kThreeChapters);
@@ -350,7 +355,7 @@ void ChapterDatabaseTest::destroyWritesLastTypingAndCompacts()
     writer.window->findChild<QTimer *>(QStringLiteral("时钟1"))->stop();
     writer.focusContent();
     QTest::keyClicks(writer.content, QStringLiteral("end"));
-    writer.window.reset();
+    writer.finish();
     QCOMPARE(storedNames(), (QStringList{QStringLiteral("乙"), QStringLiteral("丙")}));
     QCOMPARE(storedChapters().value(0).text, QStringLiteral("乙的正文end"));
 }

@@ -47,9 +47,6 @@ struct DayWriter {
     std::unique_ptr<ChapterBook> book;
     std::unique_ptr<DayRecorder> recorder;
     std::unique_ptr<WritingWindow> window;
-    // What a kill left behind: the window must not write on its way out before the test has looked.
-    std::vector<std::unique_ptr<WritingWindow>> killedWindows;
-    std::vector<std::unique_ptr<ChapterBook>> killedBooks;
     ChapterTextEdit *content = nullptr;
     QListWidget *list = nullptr;
 
@@ -61,7 +58,6 @@ struct DayWriter {
     ~DayWriter()
     {
         window.reset();
-        killedWindows.clear();
         recorder.reset();
     }
 
@@ -80,8 +76,13 @@ struct DayWriter {
         recorder = std::make_unique<DayRecorder>(companion.get(), [this] { return now; });
         if (!recorder->start(paths::chapterDatabase()))
             return false;
+        return openWindow();
+    }
+
+    // A writing window on the running figures, as start-up and "开始码字" open it.
+    bool openWindow()
+    {
         window = std::make_unique<WritingWindow>(book.get());
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->setDayRecorder(recorder.get());
         content = window->findChild<ChapterTextEdit *>(QStringLiteral("内容"));
         list = window->findChild<QListWidget *>(QStringLiteral("列表框"));
@@ -97,16 +98,22 @@ struct DayWriter {
         return content->hasFocus();
     }
 
-    // Ends as a killed program would: no last write, nothing closed in order.
+    // The close box: the window's last write, then it goes; the figures run on.
+    void closeWindow()
+    {
+        window->finishWriting();
+        window.reset();
+    }
+
+    // Ends as a killed program would: no last write, nothing closed in order (the window's destructor
+    // writes nothing).
     void kill()
     {
-        window->findChild<QTimer *>(QStringLiteral("时钟1"))->stop();
-        window->hide();
+        window.reset();
         recorder.reset(); // without a tick: what was not written is lost, as in a kill
         companion.reset();
         db = nullptr;
-        killedWindows.push_back(std::move(window));
-        killedBooks.push_back(std::move(book));
+        book.reset();
     }
 
     // What the companion database holds for the day, through a connection of its own.
@@ -156,6 +163,7 @@ private Q_SLOTS:
     void dayBoundaryWhileRunning();
     void longSleepBetweenTwoKeys();
     void killAndRestart();
+    void reopenedWindowKeepsTheDay();
     void punctuationSwitchFromTheDialog();
 };
 
@@ -368,6 +376,26 @@ void DayFiguresWritingTest::killAndRestart()
     COMPARE_STORED(writer, today, netChars, 8);
     QCOMPARE(writer.stored(today).typedChars, 8);
     QCOMPARE(writer.stored(today).activeSeconds, 10);
+}
+
+void DayFiguresWritingTest::reopenedWindowKeepsTheDay()
+{
+    DayWriter writer({{QStringLiteral("第一章"), QStringLiteral("开头")}, {QStringLiteral("第二章"), QStringLiteral("二")}});
+    QVERIFY(writer.start());
+    const QDate today = date("2026-03-10");
+    writer.commit(QStringLiteral("写了"));
+    writer.closeWindow(); // its last write holds what the last tick may not have
+    QCOMPARE(writer.stored(today).netChars, 2);
+
+    // "开始码字": the chapter is shown again, as a chapter of the novel, not as new text.
+    QVERIFY(writer.openWindow());
+    QCOMPARE(writer.content->toPlainText(), QStringLiteral("开头写了"));
+    QCOMPARE(writer.recorder->today().netChars, 2);
+    QTRY_COMPARE(writer.shownToday(), QStringLiteral("今日 2 / 4,000"));
+    writer.commit(QStringLiteral("又"));
+    COMPARE_STORED(writer, today, netChars, 3);
+    writer.list->setCurrentRow(1);
+    COMPARE_STORED(writer, today, netChars, 3);
 }
 
 void DayFiguresWritingTest::punctuationSwitchFromTheDialog()

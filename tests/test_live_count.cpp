@@ -1,14 +1,11 @@
 // The live chapter count: the pure rule and the label of a real text box following every kind of change.
-#include "program_dir_fixture.h"
 #include "writer/model/live_count.h"
-#include "writer/writing_aids.h"
 #include "writing_host.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QDir>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextDocument>
@@ -195,14 +192,10 @@ void LiveCountTest::labelFollowsEveryEdit()
 
 void LiveCountTest::labelStartsAtLoadedText()
 {
-    // The window may load its first chapter before the aids are attached.
-    test::ProgramDirFixture dir;
-    QWidget window;
-    auto *content = new QPlainTextEdit(QStringLiteral("已经 载入\n的章节"), &window);
-    auto *name = new QLineEdit(&window);
-    auto *label = new QLabel(QStringLiteral("0"), &window);
-    new WritingAids(&window, content, name, label);
-    QCOMPARE(label->text(), QStringLiteral("7"));
+    // The count of the first chapter as loaded, before any edit.
+    test::WritingHost host(true, {{QStringLiteral("第一章"), QStringLiteral("已经 载入\n的章节")}});
+    QCOMPARE(host.content->toPlainText(), QStringLiteral("已经 载入\n的章节"));
+    QCOMPARE(shownCount(host), 7);
 }
 
 QTEST_MAIN(LiveCountTest)

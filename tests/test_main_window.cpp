@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTest>
@@ -61,7 +62,7 @@ private Q_SLOTS:
     void flickerPausesUnseen();
     void pictureButtonHighlight();
     void dragByBackground();
-    void closeRunsExitStep();
+    void closeTellsOwner();
     void browsersPreparedWhenEnabledAgain();
 };
 
@@ -386,22 +387,20 @@ void MainWindowTest::dragByBackground()
     QCOMPARE(w->pos(), after);
 }
 
-void MainWindowTest::closeRunsExitStep()
+void MainWindowTest::closeTellsOwner()
 {
     Shown shown;
     QPointer<QWidget> writing = new QWidget;
-    writing->hide();
     shown.window->setWritingWindow(writing);
-    int backups = 0;
-    shown.window->setExitBackup([&](QWidget *parent) {
-        QCOMPARE(parent, shown.window.data());
-        QVERIFY(writing); // the backup runs before the writing window goes
-        ++backups;
-    });
+    QSignalSpy closing(shown.window.data(), &MainWindow::closing);
     shown.click(QStringLiteral("图形按钮9"));
-    QVERIFY(QTest::qWaitFor([&] { return shown.window.isNull(); }, 2000));
-    QCOMPARE(backups, 1);
-    QVERIFY(writing.isNull());
+    QCOMPARE(closing.size(), 1);
+    QVERIFY(!shown.window->isVisible());
+    // Neither window is the main window's to free: their owner ends the run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(shown.window);
+    QVERIFY(writing);
+    delete writing.data();
 }
 
 void MainWindowTest::browsersPreparedWhenEnabledAgain()

@@ -47,6 +47,7 @@ private Q_SLOTS:
     void closingWritingWindowCompactsAndEnablesMain(); // then "开始码字" opens a new one
     void closingMainDestroysWritingWindow_data();
     void closingMainDestroysWritingWindow();
+    void shutDownRunsOnceInOrder();
 };
 
 void StartupTest::loadingWindowTicks()
@@ -237,6 +238,55 @@ void StartupTest::closingMainDestroysWritingWindow()
     QCOMPARE(finished.size(), 1);
     QVERIFY(alive.isNull());
     QCOMPARE(recordNames(), QStringList{QStringLiteral("最后一刻")});
+}
+
+void StartupTest::shutDownRunsOnceInOrder()
+{
+    test::ProgramDirFixture dir;
+    dir.createDatabase({{QStringLiteral("甲"), QStringLiteral("甲的正文")}, {QStringLiteral("乙"), QStringLiteral("乙的正文")}});
+    StartupSequence startup;
+    QSignalSpy ready(&startup, &StartupSequence::writingWindowReady);
+    QSignalSpy settled(&startup, &StartupSequence::settled);
+    QSignalSpy finished(&startup, &StartupSequence::finished);
+    startup.start();
+    QVERIFY(ready.wait(3000));
+    QVERIFY(settled.wait(3000));
+    test::MessageBoxWatcher boxes;
+    QPointer<WritingWindow> writing(startup.writingWindow());
+    writing->chapterList()->setCurrentRow(1);
+    writing->deleteChapter(); // 乙 is marked, 甲 is selected
+    QCOMPARE(recordNames(), (QStringList{QStringLiteral("甲"), QStringLiteral("乙*")}));
+    writing->updateTimer()->stop(); // what follows reaches the record only through shutDown()
+    writing->contentBox()->moveCursor(QTextCursor::End);
+    test::typeText(writing->contentBox(), QStringLiteral("最后一句"));
+    const QByteArray lastText = toDiskText(u"甲的正文最后一句");
+    QVERIFY(QTest::qWaitFor([&] { return dir.read(QStringLiteral("自动保存/自动保存文件【勿删】.txt")) == lastText; }, 3000));
+    QVERIFY(test::firstRecord(paths::chapterDatabase()).text != lastText);
+    boxes.clear();
+
+    startup.shutDown();
+    startup.shutDown(); // once only
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("自动保存文件备份成功")});
+    QVERIFY(writing.isNull()); // freed before the databases closed
+    QVERIFY(!startup.writingWindow());
+    // Both databases are closed: SQLite folds and removes a log when its last connection goes (looked
+    // at before this test opens them again).
+    QVERIFY(QFileInfo::exists(paths::companionDatabase()));
+    QVERIFY(!QFileInfo::exists(paths::chapterDatabase() + QStringLiteral("-wal")));
+    QVERIFY(!QFileInfo::exists(paths::companionDatabase() + QStringLiteral("-wal")));
+
+    // The record holds the last text, the deleted chapter is gone.
+    QCOMPARE(recordNames(), QStringList{QStringLiteral("甲")});
+    QCOMPARE(test::firstRecord(paths::chapterDatabase()).text, lastText);
+    // One dated copy of the auto-save file; the database copy was taken after the last update.
+    const QStringList autoSaveCopies = QDir(paths::autoSaveBackupFolder()).entryList(QDir::Files);
+    QCOMPARE(autoSaveCopies.size(), 1);
+    QCOMPARE(dir.read(QStringLiteral("自动保存备份/") + autoSaveCopies.at(0)), lastText);
+    const QStringList databaseCopies = QDir(paths::databaseBackupFolder()).entryList({QStringLiteral("* data.edb")}, QDir::Files, QDir::Name);
+    QVERIFY(std::any_of(databaseCopies.begin(), databaseCopies.end(), [&](const QString &copy) {
+        return test::firstRecord(paths::databaseBackupFolder() + u'/' + copy).text == lastText;
+    }));
 }
 
 QTEST_MAIN(StartupTest)

@@ -131,7 +131,6 @@ bool openWindow(OpenWindow &open)
     if (!open.book.open(paths::chapterDatabase()))
         return false;
     open.window = std::make_unique<WritingWindow>(&open.book);
-    open.window->setAttribute(Qt::WA_DeleteOnClose, false);
     if (!open.window->loadChapters())
         return false;
     open.window->resize(900, 600);

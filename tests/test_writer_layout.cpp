@@ -125,7 +125,6 @@ void WriterLayoutTest::windowFollowsRules()
     const Result<> opened = book.open(paths::chapterDatabase());
     QVERIFY2(opened, qPrintable(opened.message()));
     WritingWindow window(&book);
-    window.setAttribute(Qt::WA_DeleteOnClose, false);
     QVERIFY(window.loadChapters());
     window.resize(1000, 700);
     window.show();

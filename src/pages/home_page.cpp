@@ -45,7 +45,7 @@ HomePage::HomePage(QWidget *parent)
     m_dayPanel->hide();
 
     m_timer->setObjectName(QStringLiteral("时钟1"));
-    m_timer->setInterval(90);
+    m_timer->setInterval(kFlickerPeriodMs);
     connect(m_timer, &QTimer::timeout, this, &HomePage::flicker);
     m_timer->start();
 }

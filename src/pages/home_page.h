@@ -25,6 +25,8 @@ public:
 
     // The decoration timer: runs every 90 ms while this page is shown.
     QTimer *flickerTimer() const { return m_timer; }
+    // The colour flicker's period while the page can be seen.
+    static constexpr int kFlickerPeriodMs = 90;
     // One tick of the colour flicker.
     void flicker();
     void setRandomDraw(RandomDraw draw) { m_draw = std::move(draw); }

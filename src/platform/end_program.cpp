@@ -17,7 +17,11 @@ void endProgram(int exitCode)
         handler()(exitCode);
         return;
     }
-    // Every committed write is already in the database file; skip destructors of half-torn windows.
+    // The fatal path only (a lost chapter record): the ordered shutdown would back up and compact a
+    // book that lost its selection, so it is skipped. Nothing is lost by leaving here: every committed
+    // write is in the database file (WAL) and the auto-save file, renamed into place after each
+    // change, holds the text on screen. _Exit, not exit: static destructors must not run while the
+    // application object on the stack still lives.
     std::_Exit(exitCode);
 }
 

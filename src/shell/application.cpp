@@ -68,6 +68,9 @@ int runApplication(int argc, char **argv)
     }
     startup.start();
     const int loopCode = app.exec();
+    // Normally the main window's closing ran it already; a loop ended any other way (the session
+    // ending) still leaves the files as a closed main window does.
+    startup.shutDown();
     return exitCode != 0 ? exitCode : loopCode;
 }
 

@@ -14,12 +14,16 @@
 
 
 namespace aurvane {
+namespace {
+// While the panel is out of sight it catches up at most this often.
+constexpr int kCatchUpDelayMs = 2'000;
+} // namespace
 
 DayFiguresHookup::DayFiguresHookup(QObject *parent)
     : QObject(parent)
 {
     m_catchUp.setSingleShot(true);
-    m_catchUp.setInterval(2000);
+    m_catchUp.setInterval(kCatchUpDelayMs);
     connect(&m_catchUp, &QTimer::timeout, this, &DayFiguresHookup::updatePanel);
 }
 

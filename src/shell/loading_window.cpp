@@ -11,6 +11,10 @@
 #include <QTimer>
 
 namespace aurvane {
+namespace {
+constexpr int kTickMs = 1; // the platform's shortest timer period
+constexpr int kBarEnd = 50;
+} // namespace
 
 LoadingWindow::LoadingWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
@@ -40,7 +44,7 @@ LoadingWindow::LoadingWindow(QWidget *parent)
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("进度条1"));
     m_bar->setGeometry(25, 154, 408, 16);
-    m_bar->setRange(0, 50);
+    m_bar->setRange(0, kBarEnd);
     m_bar->setValue(0);
     m_bar->setTextVisible(false);
     m_bar->setValue(m_bar->value() + 1); // the creation step
@@ -48,7 +52,7 @@ LoadingWindow::LoadingWindow(QWidget *parent)
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("时钟1"));
     m_timer->setTimerType(Qt::PreciseTimer);
-    m_timer->setInterval(1);
+    m_timer->setInterval(kTickMs);
     connect(m_timer, &QTimer::timeout, this, &LoadingWindow::tick);
     m_timer->start();
 }
@@ -63,8 +67,9 @@ void LoadingWindow::tick()
     ++m_ticks;
     if (isVisible())
         m_bar->setValue(m_bar->value() + 1);
-    if (m_bar->value() == 50) {
+    if (m_bar->value() == kBarEnd) {
         m_timer->stop();
+        Q_EMIT finished();
         close(); // destroyed through WA_DeleteOnClose
     }
 }

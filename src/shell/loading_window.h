@@ -16,6 +16,10 @@ public:
     int position() const;
     int ticks() const { return m_ticks; }
 
+Q_SIGNALS:
+    // The bar has run to the end; the window closes itself right after.
+    void finished();
+
 private:
     void tick();
 

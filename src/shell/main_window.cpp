@@ -30,7 +30,6 @@ MainWindow::MainWindow(QWidget *parent)
 {
     registerBundledAssets();
     setObjectName(QStringLiteral("主窗口"));
-    setAttribute(Qt::WA_DeleteOnClose);
     setWindowIcon(QIcon(QStringLiteral(":/images/icon.png")));
     // Not a fixed size: the tray icon toggles the window between normal and maximised.
     resize(900, 590);
@@ -48,22 +47,29 @@ MainWindow::MainWindow(QWidget *parent)
     m_home = new HomePage;
     m_chapters = new ChapterViewerPage;
     m_music = new MusicPage;
+    // In the order of Page: a page's tab index is its number there.
     const QList<QWidget *> pages{m_home, m_chapters, m_music, new ResearchPage, new InformationPage};
     for (int i = 0; i < pages.size(); ++i)
         m_pages->addTab(pages.at(i), QString::number(i + 1));
-    m_pages->setCurrentIndex(0);
+    m_pages->setCurrentIndex(int(Page::Home));
 
-    const QList<QPair<QString, QString>> pageButtons{
-        {QStringLiteral("图形按钮1"), QStringLiteral("page_write")},
-        {QStringLiteral("图形按钮2"), QStringLiteral("page_chapters")},
-        {QStringLiteral("图形按钮3"), QStringLiteral("page_music")},
-        {QStringLiteral("图形按钮4"), QStringLiteral("page_web")},
-        {QStringLiteral("图形按钮5"), QStringLiteral("page_help")},
+    struct PageButton {
+        const char16_t *name;
+        const char16_t *picture;
+        Page page;
     };
-    for (int i = 0; i < pageButtons.size(); ++i) {
-        PictureButton *button = addPictureButton(pageButtons.at(i).first, pageButtons.at(i).second,
-                                                 QRect(92 + 162 * i, 16, 70, 70), true);
-        connect(button, &PictureButton::clicked, this, [this, i] { showPage(i); });
+    static constexpr PageButton pageButtons[] = {
+        {u"图形按钮1", u"page_write", Page::Home},
+        {u"图形按钮2", u"page_chapters", Page::Chapters},
+        {u"图形按钮3", u"page_music", Page::Music},
+        {u"图形按钮4", u"page_web", Page::Research},
+        {u"图形按钮5", u"page_help", Page::Information},
+    };
+    for (const PageButton &entry : pageButtons) {
+        const int column = int(entry.page);
+        PictureButton *button = addPictureButton(QString::fromUtf16(entry.name), QString::fromUtf16(entry.picture),
+                                                 QRect(92 + 162 * column, 16, 70, 70), true);
+        connect(button, &PictureButton::clicked, this, [this, page = entry.page] { showPage(page); });
     }
     connect(addPictureButton(QStringLiteral("图形按钮8"), QStringLiteral("disc_minimise"), {827, 9, 20, 20}, false),
             &PictureButton::clicked, this, &MainWindow::minimiseToTray);
@@ -100,11 +106,6 @@ void MainWindow::setWritingWindow(QWidget *writingWindow)
     m_sight->setCoveringWindow(writingWindow);
 }
 
-void MainWindow::setExitBackup(std::function<void(QWidget *)> backup)
-{
-    m_exitBackup = std::move(backup);
-}
-
 void MainWindow::createFolderSetOnce()
 {
     if (m_folderSetCreated)
@@ -113,13 +114,13 @@ void MainWindow::createFolderSetOnce()
     paths::createFolderSet();
 }
 
-void MainWindow::showPage(int index)
+void MainWindow::showPage(Page page)
 {
-    m_pages->setCurrentIndex(index);
+    m_pages->setCurrentIndex(int(page));
     // The colour flicker runs while the home page is shown (and can be seen).
     QTimer *flicker = m_home->flickerTimer();
-    if (index == 0) {
-        flicker->setInterval(90);
+    if (page == Page::Home) {
+        flicker->setInterval(HomePage::kFlickerPeriodMs);
         if (m_sight->canBeSeen())
             flicker->start();
         else
@@ -128,15 +129,20 @@ void MainWindow::showPage(int index)
         flicker->setInterval(0);
         flicker->stop();
     }
-    if (index == 1)
+    if (page == Page::Chapters)
         m_chapters->loadChapterList();
-    else if (index == 2)
+    else if (page == Page::Music)
         m_music->loadSongList();
+}
+
+MainWindow::Page MainWindow::currentPage() const
+{
+    return Page(m_pages->currentIndex());
 }
 
 void MainWindow::updateFlicker()
 {
-    if (m_pages->currentIndex() != 0)
+    if (currentPage() != Page::Home)
         return;
     QTimer *flicker = m_home->flickerTimer();
     if (!m_sight->canBeSeen())
@@ -248,21 +254,8 @@ void MainWindow::mouseReleaseEvent(QMouseEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    runExitStep();
+    Q_EMIT closing();
     event->accept();
-}
-
-void MainWindow::runExitStep()
-{
-    if (m_exitStepDone)
-        return;
-    m_exitStepDone = true;
-    if (m_exitBackup)
-        m_exitBackup(this);
-    // A hidden writing window goes with the program; a visible one too, so its last typing and the
-    // removal of deleted chapters are not lost.
-    if (m_writingWindow)
-        delete m_writingWindow.data();
 }
 
 } // namespace aurvane

@@ -19,27 +19,27 @@ class SightWatcher;
 class TransparentLabel;
 
 // The borderless main window `主窗口`: five pages behind picture buttons, its own minimise-to-tray and
-// close buttons; its lifetime is the program's.
+// close buttons. Closing it ends the program: its owner hears closing() and shuts the run down.
 class MainWindow : public QWidget
 {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget *parent = nullptr);
 
-    // The writing window that "开始码字" shows and the exit step closes.
+    // The writing window that "开始码字" shows (not owned; null once it was closed).
     void setWritingWindow(QWidget *writingWindow);
     QWidget *writingWindow() const { return m_writingWindow; }
-
-    // The first action of the exit step (the backup of the author's files).
-    void setExitBackup(std::function<void(QWidget *parent)> backup);
 
     // Creates the program's folders the first time it is called. Start-up calls it once the chapter
     // database has opened, so a program that cannot start leaves no folders behind.
     void createFolderSetOnce();
     bool folderSetCreated() const { return m_folderSetCreated; }
 
-    // The page buttons' action: page `index` (0..4), the decoration timer, and the page's list reload.
-    void showPage(int index);
+    // The pages behind the picture buttons 图形按钮1 … 图形按钮5, in that order.
+    enum class Page { Home, Chapters, Music, Research, Information };
+    // The page buttons' action: the page, the decoration timer, and the page's list reload.
+    void showPage(Page page);
+    Page currentPage() const;
     // "开始码字": shows the writing window, nothing else; asks for a new one when it was closed.
     void startWriting();
     // Puts the icon into the notification area (once) and minimises; without a notification area the
@@ -64,6 +64,8 @@ public Q_SLOTS:
 Q_SIGNALS:
     // "开始码字" while there is no writing window (it was closed through its close box).
     void writingWindowWanted();
+    // The window is closing (图形按钮9 or any other way): the program ends.
+    void closing();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -73,16 +75,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void runExitStep();
     // The colour flicker runs while the home page is current and the author can see the window.
     void updateFlicker();
     PictureButton *addPictureButton(const QString &name, const QString &picture, const QRect &bounds, bool hand);
 
     QPointer<QWidget> m_writingWindow;
-    std::function<void(QWidget *)> m_exitBackup;
     std::function<bool()> m_trayAvailable;
     bool m_folderSetCreated = false;
-    bool m_exitStepDone = false;
     bool m_browsersPrepared = false;
 
     QTabWidget *m_pages = nullptr;

@@ -25,31 +25,30 @@ StartupSequence::StartupSequence(QObject *parent)
 {
 }
 
-StartupSequence::~StartupSequence()
-{
-    delete m_writing.data();
-    delete m_main.data();
-}
+// Only frees: what had to be written was written by shutDown().
+StartupSequence::~StartupSequence() = default;
 
 void StartupSequence::start()
 {
-    m_main = new MainWindow;
-    m_main->setExitBackup([this](QWidget *parent) { runExitBackupWithVersion(parent); });
-    connect(m_main, &QObject::destroyed, this, &StartupSequence::finished);
+    m_main = std::make_unique<MainWindow>();
+    connect(m_main.get(), &MainWindow::closing, this, &StartupSequence::shutDown);
+    connect(m_main.get(), &MainWindow::writingWindowWanted, this, &StartupSequence::reopenWritingWindow);
     m_main->show();
 
     m_loading = new LoadingWindow;
-    connect(m_loading, &QObject::destroyed, this, &StartupSequence::openDatabaseAndWrite);
+    connect(m_loading, &LoadingWindow::finished, this, &StartupSequence::openDatabaseAndWrite);
     m_loading->show();
 }
 
 void StartupSequence::openDatabaseAndWrite()
 {
-    if (!m_main)
+    m_loading = nullptr; // done: it closes and frees itself
+    if (m_shutDown) // the main window was closed while the bar ran
         return;
     const Result<> opened = m_book->open(paths::chapterDatabase());
     if (!opened) {
-        showMessage(m_main, opened.message(), MessageStyle::Exclamation, QStringLiteral("错误"));
+        m_failed = true;
+        showMessage(m_main.get(), opened.message(), MessageStyle::Exclamation, QStringLiteral("错误"));
         Q_EMIT failed();
         return;
     }
@@ -67,17 +66,16 @@ void StartupSequence::openDatabaseAndWrite()
     if (!createWritingWindow())
         return;
     if (days)
-        m_days->showOn(m_main->homePage()->dayPanel(), m_main);
+        m_days->showOn(m_main->homePage()->dayPanel(), m_main.get());
     else
         m_main->homePage()->dayPanel()->showUnavailable(days.message());
-    connect(m_main, &MainWindow::writingWindowWanted, this, &StartupSequence::reopenWritingWindow);
     m_main->setEnabled(false);
     m_writing->showMaximized();
     m_writing->activateWindow();
     Q_EMIT writingWindowReady();
     QTimer::singleShot(0, this, [this, companionMessage] {
         if (!companionMessage.isEmpty() && m_writing)
-            showNotice(m_writing, companionMessage, QStringLiteral("历史版本"));
+            showNotice(m_writing.get(), companionMessage, QStringLiteral("历史版本"));
         dailyCare();
         Q_EMIT settled();
     });
@@ -92,33 +90,74 @@ void StartupSequence::dailyCare()
     runDailyCare(*m_book, *m_machine, m_writing->selectedRow(), QDateTime::currentDateTime());
 }
 
-void StartupSequence::runExitBackupWithVersion(QWidget *parent)
+void StartupSequence::shutDown()
 {
-    // The backup holds the chapter as the author leaves it, and its version.
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    if (m_loading)
+        m_loading->close();
+    // 1. The backup holds the chapter as the author leaves it, and its version.
     if (m_writing) {
         m_writing->updateChapter();
         m_writing->takeVersion(VersionReason::LeftChapter);
     }
-    runExitBackupStep(parent);
+    // 2. A start that failed wrote nothing and leaves nothing behind, a backup neither.
+    if (!m_failed)
+        runExitBackupStep(m_main.get());
+    // 3. Before the databases close: the writing window writes into both.
+    finishWritingWindow(true);
+    // 4. The figures write into the companion file the time machine opened; the chapter book goes last.
+    m_days.reset();
+    m_machine->close();
+    m_book->close();
+    // 5. The main window may be in its own close event: freed once that is done.
+    if (m_main) {
+        m_main->hide();
+        m_main.release()->deleteLater();
+    }
+    Q_EMIT finished();
+}
+
+void StartupSequence::finishWritingWindow(bool freeNow)
+{
+    if (!m_writing)
+        return;
+    m_writing->finishWriting();
+    m_writing->hide();
+    if (m_main)
+        m_main->setWritingWindow(nullptr); // "开始码字" asks for a new one from now on
+    if (freeNow)
+        m_writing.reset();
+    else
+        m_writing.release()->deleteLater();
 }
 
 WritingWindow *StartupSequence::createWritingWindow()
 {
-    m_writing = new WritingWindow(m_book.get());
+    m_writing = std::make_unique<WritingWindow>(m_book.get());
     m_writing->setTimeMachine(m_machine.get());
     if (m_daysStarted)
         m_writing->setDayRecorder(m_days->recorder());
     if (!m_writing->loadChapters())
         return nullptr;
-    m_main->setWritingWindow(m_writing);
-    connect(m_writing, &WritingWindow::leftForMainWindow, m_main, [main = m_main] { main->setEnabled(true); });
-    connect(m_writing, &QObject::destroyed, m_main, [main = m_main] { main->setEnabled(true); });
-    return m_writing;
+    m_main->setWritingWindow(m_writing.get());
+    connect(m_writing.get(), &WritingWindow::leftForMainWindow, m_main.get(), [main = m_main.get()] { main->setEnabled(true); });
+    connect(m_writing.get(), &WritingWindow::closed, this, &StartupSequence::onWritingWindowClosed);
+    return m_writing.get();
+}
+
+void StartupSequence::onWritingWindowClosed()
+{
+    // Called from the window's own close event: it is freed once that is done.
+    finishWritingWindow(false);
+    if (m_main)
+        m_main->setEnabled(true);
 }
 
 void StartupSequence::reopenWritingWindow()
 {
-    if (!m_main || m_writing || !m_book->isOpen())
+    if (m_shutDown || m_writing || !m_book->isOpen())
         return;
     // The main window stays enabled: the author may switch between both windows.
     if (!createWritingWindow())

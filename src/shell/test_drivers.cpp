@@ -58,7 +58,8 @@ void installMessageDriver()
         return;
     auto log = std::make_shared<LineLog>(path);
     auto *poll = new QTimer(qApp);
-    poll->setInterval(20);
+    constexpr int kMessagePollMs = 20;
+    poll->setInterval(kMessagePollMs);
     QObject::connect(poll, &QTimer::timeout, qApp, [log] {
         const auto widgets = QApplication::topLevelWidgets();
         for (QWidget *widget : widgets) {
@@ -93,7 +94,8 @@ void installTypist(StartupSequence &startup)
                          [log, typed] { log->write(QStringLiteral("U\t") + now() + u'\t' + QString::number(*typed)); });
         auto *keys = new QTimer(window);
         keys->setTimerType(Qt::PreciseTimer);
-        keys->setInterval(5);
+        constexpr int kKeyPeriodMs = 5; // 200 keys a second: faster than any author
+        keys->setInterval(kKeyPeriodMs);
         QObject::connect(keys, &QTimer::timeout, window, [content = QPointer<QPlainTextEdit>(content), log, typed] {
             if (!content)
                 return;

@@ -28,7 +28,8 @@ void installVersionStorm(StartupSequence &startup)
         log->write("S\n");
         auto steps = std::make_shared<int>(0);
         auto *timer = new QTimer(window);
-        timer->setInterval(3);
+        constexpr int kStepPeriodMs = 3;
+        timer->setInterval(kStepPeriodMs);
         QObject::connect(timer, &QTimer::timeout, window, [window, content, log, steps] {
             if (!window)
                 return;

@@ -27,6 +27,8 @@ public:
     // A failure says in Chinese which file failed and why; nothing on disk has changed then.
     Result<> open(const QString &path);
     bool isOpen() const { return m_db.isOpen(); }
+    // Closes the database (at the end of the run); nothing is written.
+    void close() { m_db.close(); }
 
     // The names of every chapter in order, for the chapter list. Nothing is selected afterwards.
     QStringList fill();

@@ -19,6 +19,8 @@ public:
     // Opens 小说数据/写作记录.db (or `path`); false when it cannot be used (see takeMessage()).
     bool open(const QString &path = {});
     bool isOpen() const { return m_db.isOpen(); }
+    // Closes the companion database (at the end of the run); the stores on it then do nothing.
+    void close() { m_db.close(); }
 
     CompanionDatabase &database() { return m_db; }
     ChapterIdentities &identities() { return m_identities; }

@@ -8,6 +8,8 @@ namespace aurvane {
 namespace {
 constexpr int kFlushWhileTypingMs = 5'000;
 constexpr int kFlushAfterPauseMs = 1'000;
+constexpr int kSaveDelayMs = 1; // `时钟2`: right after the change, once the key is handled
+constexpr int kRetryAfterFailureMs = 100;
 } // namespace
 
 AutoSaveTimer::AutoSaveTimer(QObject *parent, QPlainTextEdit *content, QAction *enabledSwitch)
@@ -18,7 +20,7 @@ AutoSaveTimer::AutoSaveTimer(QObject *parent, QPlainTextEdit *content, QAction *
     , m_pauseFlush(this)
 {
     m_timer.setObjectName(QStringLiteral("时钟2"));
-    m_timer.setInterval(1);
+    m_timer.setInterval(kSaveDelayMs);
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &AutoSaveTimer::save);
     m_pauseFlush.setInterval(kFlushAfterPauseMs);
@@ -48,7 +50,7 @@ void AutoSaveTimer::save()
     const Result<> result = m_file.save(m_text->bytes(), m_text->revision());
     Q_EMIT saved(result.ok(), result.message());
     if (!result) {
-        QTimer::singleShot(100, this, &AutoSaveTimer::arm);
+        QTimer::singleShot(kRetryAfterFailureMs, this, &AutoSaveTimer::arm);
         return;
     }
     if (!m_file.hasUnflushedWrite())

@@ -8,8 +8,6 @@
 #include "writer/model/word_statistics.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -17,19 +15,6 @@
 #include <QScrollBar>
 
 namespace aurvane {
-namespace {
-constexpr Qt::KeyboardModifiers kCommandModifiers = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
-
-bool isEnter(int key)
-{
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-bool isCommandKey(int key)
-{
-    return key == Qt::Key_F9 || key == Qt::Key_F10 || key == Qt::Key_F11 || key == Qt::Key_F12;
-}
-} // namespace
 
 WritingAids::WritingAids(QWidget *window, QPlainTextEdit *content, QLineEdit *name, QLabel *countLabel)
     : QObject(window)
@@ -41,10 +26,10 @@ WritingAids::WritingAids(QWidget *window, QPlainTextEdit *content, QLineEdit *na
     m_menuBar->setObjectName(QStringLiteral("菜单"));
     m_menuBar->setNativeMenuBar(false);
     m_menuBar->hide();
-    m_chapterComplete = addMenuItem(QStringLiteral("本章完成"), QKeySequence(Qt::Key_F10));
-    m_statistics = addMenuItem(QStringLiteral("字数详细统计"), QKeySequence(Qt::Key_F12));
-    m_wideList = addMenuItem(QStringLiteral("章节目录查看"), QKeySequence(Qt::Key_F11));
-    m_history = addMenuItem(QStringLiteral("F9历史版本"), QKeySequence(Qt::Key_F9));
+    m_chapterComplete = addMenuItem(QStringLiteral("本章完成"), writingMenuShortcut(WritingCommand::ChapterComplete));
+    m_statistics = addMenuItem(QStringLiteral("字数详细统计"), writingMenuShortcut(WritingCommand::Statistics));
+    m_wideList = addMenuItem(QStringLiteral("章节目录查看"), writingMenuShortcut(WritingCommand::WideList));
+    m_history = addMenuItem(QStringLiteral("F9历史版本"), writingMenuShortcut(WritingCommand::History));
     m_autoSave = addMenuItem(QStringLiteral("自动保存内容"), QKeySequence());
     m_autoSave->setCheckable(true);
     m_autoSave->setChecked(true);
@@ -62,8 +47,8 @@ WritingAids::WritingAids(QWidget *window, QPlainTextEdit *content, QLineEdit *na
 
     m_autoSaveTimer = new AutoSaveTimer(this, content, m_autoSave);
 
-    content->installEventFilter(this);
-    name->installEventFilter(this);
+    auto *keys = new WritingKeys(content, name, this);
+    connect(keys, &WritingKeys::commandRequested, this, &WritingAids::run);
 }
 
 QAction *WritingAids::addMenuItem(const QString &caption, const QKeySequence &shortcut)
@@ -76,79 +61,32 @@ QAction *WritingAids::addMenuItem(const QString &caption, const QKeySequence &sh
     return action;
 }
 
-bool WritingAids::eventFilter(QObject *watched, QEvent *event)
+void WritingAids::run(WritingCommand command)
 {
-    if (watched == m_content) {
-        switch (event->type()) {
-        case QEvent::ShortcutOverride:
-            // `内容` takes F9 to F12 itself, with any modifier, so the window shortcut stays quiet and
-            // a key press runs its command once.
-            if (isCommandKey(static_cast<QKeyEvent *>(event)->key())) {
-                event->accept();
-                return true;
-            }
-            break;
-        case QEvent::KeyPress:
-            return contentKeyPress(static_cast<QKeyEvent *>(event));
-        case QEvent::KeyRelease:
-            contentKeyRelease(static_cast<QKeyEvent *>(event));
-            break;
-        case QEvent::FocusOut:
-            m_enterPressed = false;
-            m_escapePressed = false;
-            break;
-        default:
-            break;
-        }
-    } else if (watched == m_name && event->type() == QEvent::KeyPress
-               && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        Q_EMIT hideRequested();
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-bool WritingAids::contentKeyPress(QKeyEvent *event)
-{
-    const int key = event->key();
-    if (key == Qt::Key_A && (event->modifiers() & kCommandModifiers) == Qt::ControlModifier)
+    switch (command) {
+    case WritingCommand::SelectAll:
         m_content->selectAll();
-    else if (key == Qt::Key_F10)
+        break;
+    case WritingCommand::ChapterComplete:
         m_chapterComplete->trigger();
-    else if (key == Qt::Key_F12)
+        break;
+    case WritingCommand::Statistics:
         m_statistics->trigger();
-    else if (key == Qt::Key_F11)
+        break;
+    case WritingCommand::WideList:
         m_wideList->trigger();
-    else if (key == Qt::Key_F9)
+        break;
+    case WritingCommand::History:
         m_history->trigger();
-    else if (key == Qt::Key_Escape)
-        m_escapePressed = true;
-    else if (isEnter(key)) {
-        m_enterPressed = true;
-        // Shift+Enter would put a line separator inside the paragraph; every Enter starts a new one.
-        const Qt::KeyboardModifiers extra = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
-        if (extra) {
-            QKeyEvent plain(QEvent::KeyPress, key, event->modifiers() & ~extra, event->text(),
-                            event->isAutoRepeat(), event->count());
-            QCoreApplication::sendEvent(m_content, &plain);
-            return true;
-        }
-    }
-    return false; // the edit box still gets every key
-}
-
-void WritingAids::contentKeyRelease(QKeyEvent *event)
-{
-    if (event->isAutoRepeat())
-        return;
-    if (event->key() == Qt::Key_Escape && m_escapePressed) {
-        // Only an Esc pressed here: the release of an Esc that closed a message box is not meant
-        // for the window.
-        m_escapePressed = false;
+        break;
+    case WritingCommand::Hide:
         Q_EMIT hideRequested();
-    } else if (isEnter(event->key()) && m_enterPressed) {
-        // An Enter that an input method took never reached the box and adds no paragraph.
-        m_enterPressed = false;
+        break;
+    case WritingCommand::Paragraph:
         addParagraph();
+        break;
+    case WritingCommand::DaySettings:
+        break; // only the menu's own shortcut, which the daily figures add with their item
     }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "writer/writing_keys.h"
+
 #include <QObject>
 
 class QAction;
-class QKeyEvent;
 class QKeySequence;
 class QLabel;
 class QLineEdit;
@@ -16,8 +17,9 @@ namespace aurvane {
 class AutoSaveTimer;
 
 // The keyboard commands and writing aids of the writing window: the hidden menu `菜单` with its
-// shortcuts, the keys of `内容` and `名称`, the paragraph indent, the chapter-complete group, the live
-// count, the detailed statistics and the auto-save.
+// shortcuts, the commands the keys of `内容` and `名称` ask for (the keys themselves are in
+// writing_keys.cpp), the paragraph indent, the chapter-complete group, the live count, the detailed
+// statistics and the auto-save.
 class WritingAids : public QObject
 {
     Q_OBJECT
@@ -36,13 +38,9 @@ Q_SIGNALS:
     // F12 is about to replace the text with its half-width form.
     void aboutToConvertToHalfWidth();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QAction *addMenuItem(const QString &caption, const QKeySequence &shortcut);
-    bool contentKeyPress(QKeyEvent *event);
-    void contentKeyRelease(QKeyEvent *event);
+    void run(WritingCommand command);
     void showStatistics();
     // Writes the half-width form back when it differs; returns the text as it now stands.
     QString convertToHalfWidth();
@@ -58,9 +56,6 @@ private:
     QAction *m_history;
     QAction *m_autoSave;
     AutoSaveTimer *m_autoSaveTimer;
-    // Set by a press that reached `内容`; only its release adds the paragraph indent or hides the window.
-    bool m_enterPressed = false;
-    bool m_escapePressed = false;
 };
 
 } // namespace aurvane

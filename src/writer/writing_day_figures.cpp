@@ -3,6 +3,7 @@
 #include "writer/chapter_text_edit.h"
 #include "writer/day_recorder.h"
 #include "writer/day_settings_dialog.h"
+#include "writer/writing_keys.h"
 #include "widgets/today_progress.h"
 
 #include <QAction>
@@ -31,7 +32,7 @@ WritingDayFigures::WritingDayFigures(QWidget *window, ChapterTextEdit *content, 
 
     QAction *settings = menu->addAction(QStringLiteral("日更设置"));
     settings->setObjectName(QStringLiteral("日更设置"));
-    settings->setShortcut(QKeySequence(Qt::Key_F8));
+    settings->setShortcut(writingMenuShortcut(WritingCommand::DaySettings));
     window->addAction(settings); // the menu bar stays hidden; the shortcut works on the window
     connect(settings, &QAction::triggered, window, [window, recorder] { editDaySettings(window, recorder); });
     connect(m_progress, &TodayProgress::clicked, settings, &QAction::trigger);

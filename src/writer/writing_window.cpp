@@ -31,6 +31,9 @@
 
 namespace aurvane {
 namespace {
+// `时钟1`: the chapter record follows the text at most this far behind (what a crash can cost).
+constexpr int kChapterUpdatePeriodMs = 100;
+
 void place(QWidget *widget, const Box &box)
 {
     // A rule may give a negative size; the widget then shows as zero-sized.
@@ -55,7 +58,6 @@ WritingWindow::WritingWindow(ChapterBook *book, QWidget *parent)
     setWindowTitle(QStringLiteral("码字窗口"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
-    setAttribute(Qt::WA_DeleteOnClose);
     setGeometry(50, 50, 800, 400);
 
     applyGoldenTexture(this);
@@ -100,7 +102,7 @@ void WritingWindow::buildControls()
 
     m_updateTimer = new QTimer(this);
     m_updateTimer->setObjectName(QStringLiteral("时钟1"));
-    m_updateTimer->setInterval(100);
+    m_updateTimer->setInterval(kChapterUpdatePeriodMs);
     connect(m_updateTimer, &QTimer::timeout, this, &WritingWindow::onUpdateTick);
 
     m_name = new QLineEdit(this);
@@ -137,9 +139,6 @@ void WritingWindow::buildControls()
     saveButton->hide();
     connect(saveButton, &QPushButton::clicked, this, &WritingWindow::updateChapter);
 
-    m_name->installEventFilter(this);
-    m_content->installEventFilter(this);
-
     // Keys, menu, chapter completion, counts and auto-save; created last, so its group lies on top.
     auto *aids = new WritingAids(this, m_content, m_name, m_countLabel);
     connect(aids, &WritingAids::wideListRequested, this, &WritingWindow::applyWideList);
@@ -162,16 +161,25 @@ void WritingWindow::buildControls()
     m_updateTimer->start();
 }
 
-WritingWindow::~WritingWindow()
+WritingWindow::~WritingWindow() = default;
+
+void WritingWindow::finishWriting()
 {
+    m_updateTimer->stop(); // the daily figures tick with it
     // The last typing of the chapter being left, its version, then the deleted chapters go for good.
     if (m_book && m_book->isOpen()) {
         updateChapter();
         takeVersion(VersionReason::LeftChapter);
         m_book->compact();
     }
-    if (m_days)
+    if (m_days) {
         m_days->tick(); // the figures of that last typing
+        // The chapter on screen joins the others: a window opened again ("开始码字") on the same
+        // figures shows it as a chapter of the novel, not as one that came from nothing.
+        m_days->chapterLeaving();
+    }
+    m_book = nullptr;
+    m_days = nullptr;
 }
 
 bool WritingWindow::loadChapters()
@@ -369,6 +377,12 @@ void WritingWindow::resizeEvent(QResizeEvent *event)
     applyLayout();
 }
 
+void WritingWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    Q_EMIT closed();
+}
+
 void WritingWindow::applyLayout()
 {
     place(m_content, m_layout.content);
@@ -393,26 +407,6 @@ void WritingWindow::leaveForMainWindow()
     takeVersion(VersionReason::LeftChapter);
     hide();
     Q_EMIT leftForMainWindow();
-}
-
-bool WritingWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    // Focus aid: the caret goes to the end of the text, nothing selected (a mouse click places it itself).
-    if (event->type() == QEvent::FocusIn) {
-        // Returning to the window (a closed message box, 开始码字) keeps the caret where the author left it.
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::MouseFocusReason && reason != Qt::ActiveWindowFocusReason
-            && reason != Qt::PopupFocusReason) {
-            if (watched == m_name) {
-                QTimer::singleShot(0, m_name, [name = m_name] { name->deselect(); name->end(false); });
-            } else if (watched == m_content) {
-                QTextCursor cursor = m_content->textCursor();
-                cursor.movePosition(QTextCursor::End);
-                m_content->setTextCursor(cursor);
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace aurvane

@@ -24,7 +24,8 @@ class TimeMachine;
 class VersionKeeper;
 
 // The full-screen writing window `码字窗口`: name box, text box, chapter list on the chapter database,
-// and the layout rules that keep them in place.
+// and the layout rules that keep them in place. Its owner frees it; before that, finishWriting()
+// makes its last write (the destructor writes nothing).
 class WritingWindow : public QWidget
 {
     Q_OBJECT
@@ -42,6 +43,10 @@ public:
 
     // Writes the boxes into the selected chapter's record when they changed since the last write.
     void updateChapter();
+    // The last write, when the window closes or the program ends: the chapter on screen and its
+    // version, the deleted chapters removed for good, the daily figures of that last typing. After it
+    // the window writes nothing more; a second call does nothing.
+    void finishWriting();
 
     void newChapter();
     void deleteChapter();
@@ -76,10 +81,12 @@ public:
 Q_SIGNALS:
     // The author left the window for the main window (Esc): the main window takes input again.
     void leftForMainWindow();
+    // The window was closed (its close box): its owner makes the last write and frees it.
+    void closed();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildControls();

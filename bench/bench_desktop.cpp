@@ -131,6 +131,7 @@ std::optional<TypingRun> typeInto(DesktopSubject &subject, XClient &screen, int 
 
 struct SizeCase {
     const char *metric;
+    const char *overWritesMetric; // the program over the bare box that writes what it must write
     qsizetype characters;
     double target;
 };
@@ -145,9 +146,10 @@ void benchTyping(const QString &display, XClient &screen, const QString &runs, R
 {
     const int keys = envOr("AURVANE_DESKTOP_KEYS", 150);
     const int pairs = envOr("AURVANE_DESKTOP_PAIRS", 3);
-    const SizeCase cases[] = {{"typing_cpu_10k_ratio", 10'000, 1.25},
-                              {"typing_cpu_100k_ratio", 100'000, 1.25},
-                              {"typing_cpu_1m_ratio", 1'000'000, 1.5}};
+    const SizeCase cases[] = {{"typing_cpu_10k_ratio", "typing_cpu_10k_over_writes_ratio", 10'000, 1.25},
+                              {"typing_cpu_100k_ratio", "typing_cpu_100k_over_writes_ratio", 100'000, 1.25},
+                              {"typing_cpu_1m_ratio", "typing_cpu_1m_over_writes_ratio", 1'000'000, 1.5}};
+    using Kind = DesktopSubject::Kind;
     // AURVANE_DESKTOP_SIZES=10000,1000000 runs only those sizes, for profiling one case.
     const QStringList sizes = qEnvironmentVariable("AURVANE_DESKTOP_SIZES").split(u',', Qt::SkipEmptyParts);
     for (const SizeCase &size : cases) {
@@ -156,19 +158,24 @@ void benchTyping(const QString &display, XClient &screen, const QString &runs, R
         const QString metric = QString::fromLatin1(size.metric);
         const QString text = chapterText(size.characters, 21).trimmed();
         PairedSamples cpu;
+        std::vector<double> withWrites;
         bool complete = true;
         for (int pair = 0; pair < pairs && complete; ++pair) {
-            note(QStringLiteral("%1 pair %2, load %3").arg(metric).arg(pair + 1).arg(load()));
-            // Alternating which goes first cancels a trend in the machine's load.
-            for (const bool programFirst : {pair % 2 == 1, pair % 2 == 0}) {
-                DesktopSubject subject(programFirst ? DesktopSubject::Kind::Program : DesktopSubject::Kind::BareBox,
-                                       display, runs);
+            note(QStringLiteral("%1 round %2, load %3").arg(metric).arg(pair + 1).arg(load()));
+            // Taking turns at going first cancels a trend in the machine's load.
+            const Kind order[] = {Kind::BareBox, Kind::Program, Kind::BareBoxWithWrites};
+            for (int turn = 0; turn < 3; ++turn) {
+                DesktopSubject subject(order[(pair + turn) % 3], display, runs);
                 const std::optional<TypingRun> run = subject.stage(text) ? typeInto(subject, screen, keys) : std::nullopt;
                 if (!run || !run->allArrived) {
                     complete = false;
                     break;
                 }
-                const bool program = subject.kind() == DesktopSubject::Kind::Program;
+                if (subject.kind() == Kind::BareBoxWithWrites) {
+                    withWrites.push_back(run->cpuMsPerKey);
+                    continue;
+                }
+                const bool program = subject.kind() == Kind::Program;
                 (program ? cpu.measured : cpu.reference).push_back(run->cpuMsPerKey);
                 if (program) {
                     results.worstLagMs = std::max(results.worstLagMs, run->worstLagMs);
@@ -187,6 +194,16 @@ void benchTyping(const QString &display, XClient &screen, const QString &runs, R
         }
         note(QStringLiteral("%1: %2 keys a run, %3").arg(metric).arg(keys).arg(cpu.summary(QStringLiteral("ms/key"), 1)));
         reportRow(metric, cpu.ratio(), 3, QStringLiteral("ratio"), size.target);
+        const QString overWrites = QString::fromLatin1(size.overWritesMetric);
+        if (withWrites.empty()) {
+            reportMissing(overWrites, QStringLiteral("ratio"), size.target, QStringLiteral("the bare box with the writes did not run"));
+            continue;
+        }
+        note(QStringLiteral("%1: the bare box with the writes, median %2 ms/key (%3 times the bare box)")
+                 .arg(overWrites)
+                 .arg(median(withWrites), 0, 'f', 3)
+                 .arg(median(withWrites) / median(cpu.reference), 0, 'f', 2));
+        reportRow(overWrites, median(cpu.measured) / median(withWrites), 3, QStringLiteral("ratio"), size.target);
     }
 }
 
@@ -283,7 +300,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList metrics{QStringLiteral("typing_cpu_10k_ratio"), QStringLiteral("typing_cpu_100k_ratio"),
-                              QStringLiteral("typing_cpu_1m_ratio"), QStringLiteral("typing_fsync_per_key"),
+                              QStringLiteral("typing_cpu_1m_ratio"), QStringLiteral("typing_cpu_10k_over_writes_ratio"),
+                              QStringLiteral("typing_cpu_100k_over_writes_ratio"), QStringLiteral("typing_cpu_1m_over_writes_ratio"), QStringLiteral("typing_fsync_per_key"),
                               QStringLiteral("autosave_lag_ms"), QStringLiteral("x11_startup_delta_ms"),
                               QStringLiteral("x11_rss_startup_delta_mb"), QStringLiteral("x11_idle_cpu_pct")};
     XSession session;

@@ -1,15 +1,21 @@
 // The reference of the desktop benchmarks: a bare QPlainTextEdit with the writing window's font and
 // colours, holding the same chapter text, shown maximised. Nothing else runs in it.
-// Usage: bare_text_box CHAPTER_FILE (GB18030 bytes with CR LF, as the program stores a chapter).
+// Usage: bare_text_box CHAPTER_FILE [--with-writes] (GB18030 bytes with CR LF, as the program stores a
+// chapter). --with-writes adds the files the writing window must keep up to date (contract_writes.h),
+// written beside CHAPTER_FILE.
 // F2 writes the number of characters it holds to CHAPTER_FILE.count and ends it, so a benchmark can
 // check that every typed key arrived.
+#include "contract_writes.h"
 #include "platform/gui/font_fallback.h"
 #include "platform/text_codec.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+
+#include <memory>
 
 namespace {
 class BareTextBox : public QPlainTextEdit
@@ -60,6 +66,12 @@ int main(int argc, char **argv)
     box.setPalette(paper);
     box.setPlainText(aurvane::fromDiskText(chapter.readAll()));
     box.moveCursor(QTextCursor::End);
+    std::unique_ptr<aurvane::bench::ContractWrites> writes;
+    if (argc > 2 && QByteArray(argv[2]) == "--with-writes") {
+        writes = std::make_unique<aurvane::bench::ContractWrites>(&box, QFileInfo(chapterPath).path());
+        if (!writes->isReady())
+            return 2;
+    }
     box.showMaximized();
     box.activateWindow();
     return app.exec();

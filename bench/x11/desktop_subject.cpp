@@ -43,12 +43,22 @@ DesktopSubject::~DesktopSubject()
     stop();
 }
 
+QString DesktopSubject::name() const
+{
+    switch (m_kind) {
+    case Kind::Program: return QStringLiteral("program");
+    case Kind::BareBox: return QStringLiteral("bare box");
+    case Kind::BareBoxWithWrites: return QStringLiteral("bare box with the writes");
+    }
+    return {};
+}
+
 bool DesktopSubject::stage(const QString &chapterText)
 {
     m_chapterText = chapterText;
     if (!m_dir.isValid())
         return false;
-    if (m_kind == Kind::BareBox) {
+    if (m_kind != Kind::Program) {
         QFile file(chapterFile(m_dir.path()));
         return file.open(QIODevice::WriteOnly) && file.write(toDiskText(chapterText)) >= 0;
     }
@@ -67,8 +77,10 @@ std::optional<double> DesktopSubject::startAndWaitMapped(XClient &screen, const 
                                                        : QStringLiteral(AURVANE_BARE_TEXT_BOX_PATH);
     QStringList arguments = wrapper;
     arguments.append(executable);
-    if (m_kind == Kind::BareBox)
+    if (m_kind != Kind::Program)
         arguments.append(chapterFile(m_dir.path()));
+    if (m_kind == Kind::BareBoxWithWrites)
+        arguments.append(QStringLiteral("--with-writes"));
     const QString program = arguments.takeFirst();
     const auto start = Clock::now();
     m_process.start(program, arguments);

@@ -10,18 +10,19 @@
 namespace aurvane::bench {
 
 // One process a desktop benchmark types into: the real program in a program directory of its own,
-// or the bare text box (the reference) with the same chapter text. Both run on the virtual screen,
-// with their files on the disk of the build folder.
+// or the bare text box (the reference) with the same chapter text, alone or writing the files the
+// program must write (contract_writes.h). All run on the virtual screen, with their files on the
+// disk of the build folder.
 class DesktopSubject
 {
 public:
-    enum class Kind { Program, BareBox };
+    enum class Kind { Program, BareBox, BareBoxWithWrites };
 
     DesktopSubject(Kind kind, const QString &display, const QString &runsFolder);
     ~DesktopSubject();
 
     Kind kind() const { return m_kind; }
-    QString name() const { return m_kind == Kind::Program ? QStringLiteral("program") : QStringLiteral("bare box"); }
+    QString name() const;
 
     // The program gets a chapter database whose first chapter holds the text (the one it opens
     // on); the bare box a chapter file with the same text.

@@ -1,18 +1,11 @@
 #include "storage/day_figures_store.h"
 
+#include "storage/sqlite_statement.h"
+
 #include <sqlite3.h>
 
 namespace aurvane {
 namespace {
-struct Statement {
-    sqlite3_stmt *handle = nullptr;
-    Statement(sqlite3 *db, const char *sql) { sqlite3_prepare_v2(db, sql, -1, &handle, nullptr); }
-    ~Statement() { sqlite3_finalize(handle); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-    explicit operator bool() const { return handle != nullptr; }
-};
-
 const char *const kDayColumns = "day, net_chars, typed_chars, pasted_chars, active_seconds, goal";
 
 QByteArray dayText(QDate date)
@@ -64,12 +57,12 @@ DaySettings DayFiguresStore::settings() const
     DaySettings settings;
     if (!m_db)
         return settings;
-    Statement read(m_db, "SELECT name, value FROM day_settings");
-    if (!read)
+    SqliteStatement read(m_db, "SELECT name, value FROM day_settings");
+    if (!read.isValid())
         return settings;
-    while (sqlite3_step(read.handle) == SQLITE_ROW) {
-        const QByteArray name(reinterpret_cast<const char *>(sqlite3_column_text(read.handle, 0)));
-        const qint64 value = sqlite3_column_int64(read.handle, 1);
+    while (sqlite3_step(read.handle()) == SQLITE_ROW) {
+        const QByteArray name(reinterpret_cast<const char *>(sqlite3_column_text(read.handle(), 0)));
+        const qint64 value = sqlite3_column_int64(read.handle(), 1);
         if (name == "goal" && value > 0 && value <= 1000000)
             settings.goal = int(value);
         else if (name == "day_start_hour" && value >= 0 && value <= 23)
@@ -84,18 +77,18 @@ Result<> DayFiguresStore::saveSettings(const DaySettings &settings)
 {
     if (!m_db)
         return failure("保存设置");
-    Statement write(m_db, "INSERT OR REPLACE INTO day_settings(name, value) VALUES (?1, ?2)");
-    if (!write)
+    SqliteStatement write(m_db, "INSERT OR REPLACE INTO day_settings(name, value) VALUES (?1, ?2)");
+    if (!write.isValid())
         return failure("保存设置");
     const QList<QPair<const char *, qint64>> values{{"goal", settings.goal},
                                                      {"day_start_hour", settings.dayStartHour},
                                                      {"count_punctuation", settings.countPunctuation ? 1 : 0}};
     return inTransaction("保存设置", [&] {
         for (const auto &[name, value] : values) {
-            sqlite3_reset(write.handle);
-            sqlite3_bind_text(write.handle, 1, name, -1, SQLITE_STATIC);
-            sqlite3_bind_int64(write.handle, 2, value);
-            if (sqlite3_step(write.handle) != SQLITE_DONE)
+            sqlite3_reset(write.handle());
+            sqlite3_bind_text(write.handle(), 1, name, -1, SQLITE_STATIC);
+            sqlite3_bind_int64(write.handle(), 2, value);
+            if (sqlite3_step(write.handle()) != SQLITE_DONE)
                 return false;
         }
         return true;
@@ -117,23 +110,27 @@ Result<> DayFiguresStore::writeDays(const QList<DayFigures> &days)
     if (!m_db)
         return failure("写入");
     const QByteArray sql = QByteArray("INSERT OR REPLACE INTO days(") + kDayColumns + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
-    Statement write(m_db, sql.constData());
-    if (!write)
+    SqliteStatement write(m_db, sql.constData());
+    if (!write.isValid())
         return failure("写入");
-    return inTransaction("写入", [&] {
+    const auto writeAll = [&] {
         for (const DayFigures &figures : days) {
             const QByteArray day = dayText(figures.day);
-            sqlite3_reset(write.handle);
-            sqlite3_bind_text(write.handle, 1, day.constData(), int(day.size()), SQLITE_TRANSIENT);
+            sqlite3_reset(write.handle());
+            sqlite3_bind_text(write.handle(), 1, day.constData(), int(day.size()), SQLITE_TRANSIENT);
             const qint64 numbers[] = {figures.netChars, figures.typedChars, figures.pastedChars,
                                       figures.activeSeconds, figures.goal};
             for (int i = 0; i < 5; ++i)
-                sqlite3_bind_int64(write.handle, i + 2, numbers[i]);
-            if (sqlite3_step(write.handle) != SQLITE_DONE)
+                sqlite3_bind_int64(write.handle(), i + 2, numbers[i]);
+            if (sqlite3_step(write.handle()) != SQLITE_DONE)
                 return false;
         }
         return true;
-    });
+    };
+    // One row, as at every tick of typing, is atomic on its own; a transaction would add two statements.
+    if (days.size() == 1)
+        return writeAll() ? Result<>() : failure("写入");
+    return inTransaction("写入", writeAll);
 }
 
 QList<DayFigures> DayFiguresStore::days(QDate from, QDate to) const
@@ -143,17 +140,17 @@ QList<DayFigures> DayFiguresStore::days(QDate from, QDate to) const
         return result;
     const QByteArray sql = QByteArray("SELECT ") + kDayColumns + " FROM days"
                            + (from.isValid() ? " WHERE day BETWEEN ?1 AND ?2" : "") + " ORDER BY day";
-    Statement read(m_db, sql.constData());
-    if (!read)
+    SqliteStatement read(m_db, sql.constData());
+    if (!read.isValid())
         return result;
     const QByteArray first = dayText(from);
     const QByteArray last = dayText(to);
     if (from.isValid()) {
-        sqlite3_bind_text(read.handle, 1, first.constData(), int(first.size()), SQLITE_STATIC);
-        sqlite3_bind_text(read.handle, 2, last.constData(), int(last.size()), SQLITE_STATIC);
+        sqlite3_bind_text(read.handle(), 1, first.constData(), int(first.size()), SQLITE_STATIC);
+        sqlite3_bind_text(read.handle(), 2, last.constData(), int(last.size()), SQLITE_STATIC);
     }
-    while (sqlite3_step(read.handle) == SQLITE_ROW) {
-        const DayFigures figures = readDay(read.handle);
+    while (sqlite3_step(read.handle()) == SQLITE_ROW) {
+        const DayFigures figures = readDay(read.handle());
         if (figures.day.isValid()) // a row typed in by hand with a bad date is left out, not fatal
             result.append(figures);
     }

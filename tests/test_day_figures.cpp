@@ -267,6 +267,19 @@ void DayFiguresTest::companionDatabaseBringsTheTables()
     DayFiguresStore store(companion.handle());
     QVERIFY(store.writeDays({figures("2026-03-10", 12, 4000)}).ok());
     QCOMPARE(store.day(date("2026-03-10"))->netChars, 12);
+
+    // The tick's write keeps its statement on the connection; a fresh file in its place (as after a
+    // damaged one is set aside) gets the rows from then on, and the old file none of them.
+    QVERIFY(DayFiguresStore(&companion).writeDays({figures("2026-03-10", 13, 4000)}).ok());
+    QVERIFY(DayFiguresStore(&companion).writeDays({figures("2026-03-10", 14, 4000)}).ok());
+    QVERIFY(companion.open(dir.filePath(QStringLiteral("新的写作记录.db"))));
+    QVERIFY(DayFiguresStore(&companion).writeDays({figures("2026-03-11", 20, 4000)}).ok());
+    QCOMPARE(DayFiguresStore(&companion).days().size(), 1);
+    companion.close();
+    QVERIFY(companion.open(dir.filePath(QStringLiteral("写作记录.db"))));
+    const QList<DayFigures> first = DayFiguresStore(&companion).days();
+    QCOMPARE(first.size(), 1);
+    QCOMPARE(first.first().netChars, 14);
 }
 
 void DayFiguresTest::settingsFallBackToDefaults()

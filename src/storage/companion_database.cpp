@@ -55,9 +55,30 @@ CompanionDatabase::~CompanionDatabase()
 
 void CompanionDatabase::close()
 {
+    for (const auto &kept : m_kept)
+        sqlite3_finalize(kept.second);
+    m_kept.clear();
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
+}
+
+sqlite3_stmt *CompanionDatabase::keptStatement(const char *sql)
+{
+    if (!m_db)
+        return nullptr;
+    for (const auto &[text, statement] : m_kept) {
+        if (text == sql) {
+            sqlite3_reset(statement);
+            sqlite3_clear_bindings(statement);
+            return statement;
+        }
+    }
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK)
+        return nullptr;
+    m_kept.emplace_back(QByteArray(sql), statement);
+    return statement;
 }
 
 bool CompanionDatabase::open(const QString &path)

@@ -2,9 +2,14 @@
 
 #include "storage/clock.h"
 
+#include <QByteArray>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace aurvane {
 
@@ -39,6 +44,12 @@ public:
     bool commit();
     void rollback();
 
+    // A statement prepared once and kept while this connection lives, for the writes of every tick
+    // (parsing it again each time cost as much as the write); reset and unbound, ready to bind. Null
+    // when the database is closed or the statement does not compile. close(), and so a fresh file
+    // taking this one's place, finalizes it before the connection goes.
+    sqlite3_stmt *keptStatement(const char *sql);
+
     // Schema version of the file (the number of migration steps applied).
     int schemaVersion() const;
 
@@ -54,6 +65,7 @@ private:
     WallClock m_clock;
     QString m_path;
     sqlite3 *m_db = nullptr;
+    std::vector<std::pair<QByteArray, sqlite3_stmt *>> m_kept;
     QString m_message;
     bool m_told = false;
     int m_generation = 0;

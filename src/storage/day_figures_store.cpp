@@ -1,5 +1,6 @@
 #include "storage/day_figures_store.h"
 
+#include "storage/companion_database.h"
 #include "storage/sqlite_statement.h"
 
 #include <sqlite3.h>
@@ -29,6 +30,12 @@ DayFigures readDay(sqlite3_stmt *row)
 
 DayFiguresStore::DayFiguresStore(sqlite3 *db)
     : m_db(db)
+{
+}
+
+DayFiguresStore::DayFiguresStore(CompanionDatabase *db)
+    : m_db(db->handle())
+    , m_keeper(db)
 {
 }
 
@@ -110,19 +117,20 @@ Result<> DayFiguresStore::writeDays(const QList<DayFigures> &days)
     if (!m_db)
         return failure("写入");
     const QByteArray sql = QByteArray("INSERT OR REPLACE INTO days(") + kDayColumns + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
-    SqliteStatement write(m_db, sql.constData());
-    if (!write.isValid())
+    SqliteStatement ownStatement(m_keeper ? nullptr : m_db, sql.constData());
+    sqlite3_stmt *const write = m_keeper ? m_keeper->keptStatement(sql.constData()) : ownStatement.handle();
+    if (!write)
         return failure("写入");
     const auto writeAll = [&] {
         for (const DayFigures &figures : days) {
             const QByteArray day = dayText(figures.day);
-            sqlite3_reset(write.handle());
-            sqlite3_bind_text(write.handle(), 1, day.constData(), int(day.size()), SQLITE_TRANSIENT);
+            sqlite3_reset(write);
+            sqlite3_bind_text(write, 1, day.constData(), int(day.size()), SQLITE_TRANSIENT);
             const qint64 numbers[] = {figures.netChars, figures.typedChars, figures.pastedChars,
                                       figures.activeSeconds, figures.goal};
             for (int i = 0; i < 5; ++i)
-                sqlite3_bind_int64(write.handle(), i + 2, numbers[i]);
-            if (sqlite3_step(write.handle()) != SQLITE_DONE)
+                sqlite3_bind_int64(write, i + 2, numbers[i]);
+            if (sqlite3_step(write) != SQLITE_DONE)
                 return false;
         }
         return true;

@@ -16,10 +16,14 @@ namespace aurvane {
 // Reads and writes the daily figures and their settings on an open companion database whose tables
 // createDayFiguresTables() made. It does not own the handle; without one it reads defaults and
 // nothing, and every write fails.
+class CompanionDatabase;
+
 class DayFiguresStore
 {
 public:
     explicit DayFiguresStore(sqlite3 *db);
+    // The same on the companion database, whose kept statement the write of every tick uses.
+    explicit DayFiguresStore(CompanionDatabase *db);
 
     // Settings missing from the table (or out of range) read as their defaults.
     DaySettings settings() const;
@@ -39,6 +43,7 @@ private:
     Result<> inTransaction(const char *what, const std::function<bool()> &writes);
 
     sqlite3 *m_db;
+    CompanionDatabase *m_keeper = nullptr;
     mutable int m_failedCode = 0;
 };
 

@@ -19,7 +19,7 @@ DayRecorder::DayRecorder(CompanionDatabase *db, DayTracker::Clock clock, QObject
 
 DayFiguresStore DayRecorder::store() const
 {
-    return DayFiguresStore(m_db->handle());
+    return DayFiguresStore(m_db);
 }
 
 Result<> DayRecorder::start(const QString &chapterDatabasePath)

@@ -118,6 +118,8 @@ void WritingWindow::buildControls()
     m_countLabel->setGeometry(615, 12, 73, 16);
     // A fixed size: a new count (every keystroke) then asks the window for no layout pass.
     m_countLabel->setFixedSize(73, 16);
+    // Digits only: no test for rich text at every keystroke.
+    m_countLabel->setTextFormat(Qt::PlainText);
 
     auto *countCaption = new QLabel(QStringLiteral("本章字数："), this);
     countCaption->setObjectName(QStringLiteral("透明标签1"));

@@ -1,7 +1,5 @@
 #include "contract_writes.h"
 
-#include "platform/file_io.h"
-
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QTextDocument>
@@ -62,8 +60,7 @@ void ContractWrites::onContentsChange(int position)
     m_bytes.resize(size);
     if (size > before)
         std::fill(m_bytes.begin() + before, m_bytes.end(), 'x');
-    m_targetMatches = std::min<qsizetype>(m_targetMatches, 2 * position);
-    m_spareMatches = std::min<qsizetype>(m_spareMatches, 2 * position);
+    m_autoSaveWriter.noteChangedFrom(2 * qsizetype(position));
     ++m_typed;
     m_dirty = true;
     m_autoSave.start();
@@ -83,11 +80,7 @@ void ContractWrites::tick()
 
 void ContractWrites::saveAutoSave()
 {
-    const Result<SwapWrite> written = writeFileBySwap(m_autoSavePath, m_bytes, m_spareMatches);
-    if (!written)
-        return;
-    m_spareMatches = written.value() == SwapWrite::Traded ? m_targetMatches : 0;
-    m_targetMatches = kAllBytes;
+    m_autoSaveWriter.write(m_autoSavePath, m_bytes);
 }
 
 } // namespace aurvane::bench

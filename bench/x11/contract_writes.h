@@ -1,13 +1,12 @@
 #pragma once
 
+#include "platform/file_io.h"
 #include "platform/record_database.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QTimer>
-
-#include <limits>
 
 class QPlainTextEdit;
 struct sqlite3;
@@ -42,9 +41,7 @@ private:
     QByteArray m_bytes;
     bool m_dirty = false;
     qint64 m_typed = 0;
-    static constexpr qsizetype kAllBytes = std::numeric_limits<qsizetype>::max();
-    qsizetype m_targetMatches = 0;
-    qsizetype m_spareMatches = 0;
+    SwapWriter m_autoSaveWriter;
     QTimer m_tick;
     QTimer m_autoSave;
     bool m_ready = false;

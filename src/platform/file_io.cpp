@@ -113,6 +113,23 @@ Result<SwapWrite> writeFileBySwap(const QString &path, QByteArrayView data, qsiz
 #endif
 }
 
+void SwapWriter::noteChangedFrom(qsizetype offset)
+{
+    m_targetMatches = std::min(m_targetMatches, offset);
+    m_spareMatches = std::min(m_spareMatches, offset);
+}
+
+Result<> SwapWriter::write(const QString &path, QByteArrayView data)
+{
+    const Result<SwapWrite> result = writeFileBySwap(path, data, m_spareMatches);
+    if (!result)
+        return Result<>::failure(result.message());
+    // The old file is the spare now (or, after a fresh file took its place, the spare is unknown).
+    m_spareMatches = result.value() == SwapWrite::Traded ? m_targetMatches : 0;
+    m_targetMatches = kAllBytes;
+    return {};
+}
+
 bool syncFolder(const QString &folder)
 {
 #if defined(Q_OS_LINUX)

@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <limits>
+
 namespace aurvane {
 
 // Replaces the whole file: writes a temporary file in the same folder, flushes it and renames it over
@@ -30,6 +32,23 @@ enum class SwapWrite {
     Replaced, // a new file took the target's place; what the spare holds is unknown
 };
 Result<SwapWrite> writeFileBySwap(const QString &path, QByteArrayView data, qsizetype spareMatches = 0);
+
+// Writes one file again and again through writeFileBySwap(), remembering how much of the file and of
+// its spare still equal the content, so that each write starts at the first changed byte.
+class SwapWriter
+{
+public:
+    // The content changed from byte `offset` on (the bytes before it are as they were). Every change
+    // must be noted, also those that are not written at once.
+    void noteChangedFrom(qsizetype offset);
+    // A failed write leaves the figures as they were: the next one starts from the same byte.
+    Result<> write(const QString &path, QByteArrayView data);
+
+private:
+    static constexpr qsizetype kAllBytes = std::numeric_limits<qsizetype>::max();
+    qsizetype m_targetMatches = 0;
+    qsizetype m_spareMatches = 0;
+};
 // Waits until everything written into the folder's file system has reached the disk.
 bool syncFolder(const QString &folder);
 // Waits until the file's content has reached the disk; false when it cannot be opened or flushed.

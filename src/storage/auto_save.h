@@ -5,8 +5,6 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <limits>
-
 namespace aurvane {
 
 // Keeps 自动保存/自动保存文件【勿删】.txt equal to the chapter text, writing only what is new.
@@ -20,7 +18,7 @@ public:
     Result<> save(QByteArrayView diskText, quint64 revision);
     // The text changed from byte `offset` on (bytes before it are as they were): the next saves write
     // from there, not the whole text. Every change of the text must be noted.
-    void noteChangedFrom(qsizetype offset);
+    void noteChangedFrom(qsizetype offset) { m_writer.noteChangedFrom(offset); }
 
     // Whether a write has not been flushed to the disk yet.
     bool hasUnflushedWrite() const { return m_unflushed; }
@@ -28,11 +26,7 @@ public:
     void flushInBackground();
 
 private:
-    // How many leading bytes of the target and of its spare still equal the text; each write starts
-    // at its file's figure.
-    static constexpr qsizetype kAllBytes = std::numeric_limits<qsizetype>::max();
-    qsizetype m_targetMatches = 0;
-    qsizetype m_spareMatches = 0;
+    SwapWriter m_writer;
     quint64 m_revision = 0;
     bool m_hasWritten = false;
     bool m_unflushed = false;

@@ -181,11 +181,9 @@ Result<> DayRecorder::setSettings(const DaySettings &settings)
     const qint64 totalBefore = novelTotal();
     m_tracker.setNovelTotal(totalBefore);
     m_settings = settings;
-    if (settings.countPunctuation != before.countPunctuation) {
-        if (m_hasShown)
-            m_shown = boxCount();
+    // The counts keep their punctuation apart whatever the setting: only the total changes.
+    if (settings.countPunctuation != before.countPunctuation)
         m_tracker.rebase(novelTotal());
-    }
     if (settings.dayStartHour != before.dayStartHour) {
         // The boundary moved: the current day may have ended already, or only its end changed.
         const QDate day = m_tracker.dayNow(settings.dayStartHour);

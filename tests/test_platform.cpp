@@ -8,6 +8,7 @@
 #include "storage/data_paths.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTest>
@@ -65,6 +66,8 @@ private Q_SLOTS:
     void recordOpenFailures();
     void recordCheckpointFoldsLogIntoFile();
     void recordWritesSurviveReopen();
+    void recordFileWithSmallPages_data();
+    void recordFileWithSmallPages();
 };
 
 void PlatformTest::codecRoundTrip_data()
@@ -352,6 +355,80 @@ void PlatformTest::recordWritesSurviveReopen()
     QVERIFY(again.open(paths::chapterDatabase()));
     QCOMPARE(decodeGb18030(again.readText()), QStringLiteral("正文"));
     QCOMPARE(again.readName(), QStringLiteral("甲"));
+}
+
+void PlatformTest::recordFileWithSmallPages_data()
+{
+    QTest::addColumn<bool>("heldElsewhere");
+    QTest::addColumn<int>("pagesAfter");
+    QTest::newRow("alone: rewritten once with large pages") << false << 65536;
+    QTest::newRow("held by another program: kept as it is") << true << 4096;
+}
+
+void PlatformTest::recordFileWithSmallPages()
+{
+    // A chapter database as earlier versions made it: SQLite's default 4 kB pages, left in WAL mode,
+    // a long chapter spread over overflow pages, one record marked deleted.
+    QFETCH(bool, heldElsewhere);
+    QFETCH(int, pagesAfter);
+    test::ProgramDirFixture dir;
+    const QString path = paths::chapterDatabase();
+    const QByteArray longText = encodeGb18030(QString(100'000, QChar(u'字')));
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    sqlite3 *raw = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(raw,
+                          "PRAGMA page_size=4096;"
+                          "CREATE TABLE records (recno INTEGER PRIMARY KEY, deleted INTEGER NOT NULL DEFAULT 0,"
+                          " \"姓名\" TEXT NOT NULL DEFAULT '', \"学号\" BLOB NOT NULL DEFAULT x'');"
+                          "INSERT INTO records (\"姓名\") VALUES ('一'), ('二');"
+                          "INSERT INTO records (deleted, \"姓名\") VALUES (1, '删');"
+                          "PRAGMA journal_mode=WAL;",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_stmt *fill = nullptr;
+    sqlite3_prepare_v2(raw, "UPDATE records SET \"学号\" = ?1 WHERE recno = 2", -1, &fill, nullptr);
+    sqlite3_bind_blob(fill, 1, longText.constData(), int(longText.size()), SQLITE_STATIC);
+    QCOMPARE(sqlite3_step(fill), SQLITE_DONE);
+    sqlite3_finalize(fill);
+    if (!heldElsewhere) {
+        sqlite3_close(raw);
+        raw = nullptr;
+    }
+    const auto pageSizeOnDisk = [&] {
+        sqlite3 *probe = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &probe);
+        sqlite3_stmt *query = nullptr;
+        sqlite3_prepare_v2(probe, "PRAGMA page_size", -1, &query, nullptr);
+        const int size = sqlite3_step(query) == SQLITE_ROW ? sqlite3_column_int(query, 0) : 0;
+        sqlite3_finalize(query);
+        sqlite3_close(probe);
+        return size;
+    };
+
+    QElapsedTimer opening;
+    opening.start();
+    {
+        RecordDatabase db;
+        QVERIFY(db.open(path));
+        QVERIFY2(opening.elapsed() < 1500, "waited for the other program's hold"); // not a speed check
+        QCOMPARE(db.recordIds(), (QList<qint64>{1, 2, 3}));
+        db.goTop();
+        QCOMPARE(db.readName(), QStringLiteral("一"));
+        db.skip(1);
+        QCOMPARE(db.readText(), longText);
+        db.skip(1);
+        QVERIFY(db.isDeleted());
+        db.goTop();
+        QVERIFY(db.writeFields(encodeGb18030(u"新写的"), QStringLiteral("一")));
+    }
+    sqlite3_close(raw);
+    QCOMPARE(pageSizeOnDisk(), pagesAfter);
+    RecordDatabase again;
+    QVERIFY(again.open(path));
+    QCOMPARE(decodeGb18030(again.readText()), QStringLiteral("新写的"));
+    again.skip(1);
+    QCOMPARE(again.readText(), longText);
 }
 
 QTEST_MAIN(PlatformTest)

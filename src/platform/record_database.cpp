@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace aurvane {
 namespace {
@@ -21,6 +24,43 @@ struct Statement {
     sqlite3_stmt *handle = nullptr;
     ~Statement() { sqlite3_finalize(handle); }
 };
+
+int pageSize(sqlite3 *db)
+{
+    Statement query;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &query.handle, nullptr) == SQLITE_OK
+        && sqlite3_step(query.handle) == SQLITE_ROW)
+        return std::max(512, sqlite3_column_int(query.handle, 0));
+    return 4096;
+}
+
+
+// Large pages: a long chapter's text is rewritten at every update, and SQLite's cost per page, not
+// per byte, dominates that write (a 2 MB text: 3.4 ms in 4 kB pages, 1.2 ms in 64 kB pages).
+constexpr int kPageSize = 65536;
+constexpr int kBusyTimeoutMs = 2000;
+
+// Rewrites a file made with smaller pages once, in one transaction: when it cannot run (no room for
+// the copy, another program holding the file) the file stays as it was and still works.
+void widenPages(sqlite3 *db)
+{
+    if (pageSize(db) >= kPageSize)
+        return;
+    // Another connection on the file makes this impossible; no waiting for it to go.
+    sqlite3_busy_timeout(db, 0);
+    const auto restoreTimeout = qScopeGuard([db] { sqlite3_busy_timeout(db, kBusyTimeoutMs); });
+    {
+        // Pages change size only outside the log; leaving it needs the file to ourselves.
+        Statement journal;
+        if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=DELETE", -1, &journal.handle, nullptr) != SQLITE_OK
+            || sqlite3_step(journal.handle) != SQLITE_ROW
+            || QByteArrayView(reinterpret_cast<const char *>(sqlite3_column_text(journal.handle, 0))) != "delete")
+            return;
+    } // finalized: VACUUM refuses to run beside an unfinished statement
+    const QByteArray widen = "PRAGMA page_size=" + QByteArray::number(kPageSize) + "; VACUUM";
+    sqlite3_exec(db, widen.constData(), nullptr, nullptr, nullptr);
+}
+
 } // namespace
 
 RecordDatabase::~RecordDatabase()
@@ -70,7 +110,7 @@ Result<void, RecordDatabase::OpenFailure> RecordDatabase::open(const QString &pa
     if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         return fail(OpenFault::CannotOpen, sqliteMessage(m_db));
     sqlite3_extended_result_codes(m_db, 1);
-    sqlite3_busy_timeout(m_db, 2000);
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
 
     // Check the file before anything could write to it (the journal mode is a write).
     {
@@ -97,12 +137,17 @@ Result<void, RecordDatabase::OpenFailure> RecordDatabase::open(const QString &pa
     if (!loadRows())
         return fail(OpenFault::RowsUnreadable, sqliteMessage(m_db));
 
+    widenPages(m_db);
     // WAL keeps every committed write across a killed process; NORMAL skips an fsync per commit.
     Statement journal;
     sqlite3_prepare_v2(m_db, "PRAGMA journal_mode=WAL", -1, &journal.handle, nullptr);
     if (!journal.handle || sqlite3_step(journal.handle) != SQLITE_ROW)
         return fail(OpenFault::LogUnwritable, sqliteMessage(m_db));
     sqlite3_exec(m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // Debian's SQLite zeroes every freed page, and an update of a chapter's text frees the whole old
+    // copy: that doubled what each update of a long chapter wrote. FAST still clears freed cells
+    // inside the pages an update writes anyway.
+    sqlite3_exec(m_db, "PRAGMA secure_delete=FAST", nullptr, nullptr, nullptr);
     // The text of a million-character chapter fills about 500 pages; with the default 2 MB cache every
     // update of it spills to the log mid-transaction. The cache only grows as far as it is used.
     sqlite3_exec(m_db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
@@ -111,8 +156,10 @@ Result<void, RecordDatabase::OpenFailure> RecordDatabase::open(const QString &pa
     sqlite3_exec(m_db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
     // Checkpoints run when the author pauses (checkpoint()); the automatic one only bounds the log
     // during long unbroken typing, instead of running on every other update of a long chapter.
-    sqlite3_exec(m_db, "PRAGMA wal_autocheckpoint=8192", nullptr, nullptr, nullptr);
-    // Above what the log reaches between two checkpoints (8192 pages and one long chapter), so the log
+    // 32 MB of log, whatever the file's page size.
+    const QByteArray autoCheckpoint = "PRAGMA wal_autocheckpoint=" + QByteArray::number(32 * 1024 * 1024 / pageSize(m_db));
+    sqlite3_exec(m_db, autoCheckpoint.constData(), nullptr, nullptr, nullptr);
+    // Above what the log reaches between two checkpoints (32 MB and one long chapter), so the log
     // is written over in place after a checkpoint instead of cut and grown again: a fifth less time per
     // update of a million-character chapter.
     sqlite3_exec(m_db, "PRAGMA journal_size_limit=67108864", nullptr, nullptr, nullptr);
@@ -134,6 +181,8 @@ Result<> RecordDatabase::create(const QString &path, const QStringList &names)
     sqlite3 *db = nullptr;
     bool ok = sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
               == SQLITE_OK;
+    const QByteArray pages = "PRAGMA page_size=" + QByteArray::number(kPageSize);
+    ok = ok && sqlite3_exec(db, pages.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     ok = ok
          && sqlite3_exec(db,
                          "BEGIN;"

@@ -5,10 +5,14 @@
 #include "platform/gui/font_fallback.h"
 #include "main_window_host.h"
 #include "shell/main_window.h"
+#include "widgets/bundled_assets.h"
 #include "widgets/picture_button.h"
 #include "widgets/transparent_label.h"
 
+#include <QImage>
 #include <QListWidget>
+#include <QPainter>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSignalSpy>
@@ -61,6 +65,7 @@ private Q_SLOTS:
     void flickerPausesUnseen_data();
     void flickerPausesUnseen();
     void pictureButtonHighlight();
+    void texturedBackgroundTilesLikeTheBrush();
     void dragByBackground();
     void closeTellsOwner();
     void browsersPreparedWhenEnabledAgain();
@@ -481,6 +486,38 @@ void MainWindowTest::flickerPausesUnseen()
     QCOMPARE(draws, drawsBefore + 6);
     const int k = drawsBefore; // the first tick after the pause takes the next draws of the sequence
     QCOMPARE(name->textColor(), QColor(k % 16, (k + 1) % 16, 100 + (k + 2) % 16));
+}
+
+void MainWindowTest::texturedBackgroundTilesLikeTheBrush()
+{
+    // The window's background is copied from a block of tiles; it must look exactly as the palette's
+    // texture brush tiles it from the top left corner, also where blocks meet and under a transparent
+    // child that repaints alone.
+    QWidget window;
+    applyGoldenTexture(&window);
+    auto *label = new TransparentLabel(QString(), &window);
+    label->setGeometry(386, 141, 424, 96);
+    window.resize(1100, 800);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const auto brushTiled = [&] {
+        QImage expected(window.size(), QImage::Format_RGB32);
+        QPainter painter(&expected);
+        painter.fillRect(expected.rect(), window.palette().brush(QPalette::Window));
+        return expected;
+    };
+    // What the screen holds, not a fresh rendering: a label's repaint reaches it alone.
+    const auto shown = [&] {
+        return window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QCOMPARE(shown(), brushTiled());
+    label->setText(QStringLiteral("特别纪念版"));
+    label->setText(QString());
+    QCoreApplication::processEvents();
+    QCOMPARE(shown(), brushTiled());
+    window.resize(1300, 900);
+    QCoreApplication::processEvents();
+    QCOMPARE(shown(), brushTiled());
 }
 
 QTEST_MAIN(MainWindowTest)

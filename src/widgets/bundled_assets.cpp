@@ -1,5 +1,7 @@
 #include "widgets/bundled_assets.h"
 
+#include "widgets/textured_background.h"
+
 #include <QPixmap>
 #include <QWidget>
 #include <QtGlobal>
@@ -29,6 +31,8 @@ void applyGoldenTexture(QWidget *window)
     texture.setBrush(QPalette::Window, tile.isNull() ? QBrush(QColor(214, 178, 92)) : QBrush(tile));
     window->setPalette(texture);
     window->setAutoFillBackground(true);
+    if (!tile.isNull())
+        new TexturedBackground(window, tile);
 }
 
 } // namespace aurvane

@@ -123,10 +123,11 @@ struct OpenWindow {
     QPlainTextEdit *content = nullptr;
 };
 
-// A writing window over a four-paragraph chapter, the caret at its end.
-bool openWindow(OpenWindow &open)
+// A writing window over a four-paragraph chapter (or the given text), the caret at its end.
+bool openWindow(OpenWindow &open,
+                const QString &text = QStringLiteral("第一段开头。\n    第二段，稍长一些的文字。\n    第三段。\n    第四段"))
 {
-    open.dir.createDatabase({{QStringLiteral("第一章"), QStringLiteral("第一段开头。\n    第二段，稍长一些的文字。\n    第三段。\n    第四段")}});
+    open.dir.createDatabase({{QStringLiteral("第一章"), text}});
     open.dir.createFolders();
     if (!open.book.open(paths::chapterDatabase()))
         return false;
@@ -153,6 +154,8 @@ private Q_SLOTS:
     void sameBytesAfterEdit_data();
     void sameBytesAfterEdit();
     void autoSaveFollowsEditsInTurn();
+    void sameBytesAfterLoad_data();
+    void sameBytesAfterLoad();
 };
 
 void StoredTextBytesTest::sameBytesAfterEdit_data()
@@ -191,6 +194,33 @@ void StoredTextBytesTest::autoSaveFollowsEditsInTurn()
         QVERIFY2(QTest::qWaitFor([&] { return autoSaved() == expected; }, 2000), name);
         open.content->moveCursor(QTextCursor::End);
     }
+}
+
+void StoredTextBytesTest::sameBytesAfterLoad_data()
+{
+    // Characters the text box does not give back as they were stored, beside ones it does.
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("plain paragraphs") << QStringLiteral("第一段。\n    第二段😀𠀀\n\n    第四段");
+    QTest::newRow("a lone CR") << QStringLiteral("甲\r乙\n丙");
+    QTest::newRow("a non-breaking space") << QStringLiteral("甲\u00a0乙\n丙");
+    QTest::newRow("a line separator") << QStringLiteral("甲\u2028乙\n丙");
+    QTest::newRow("a paragraph separator") << QStringLiteral("甲\u2029乙\n丙");
+    QTest::newRow("frame marks") << QStringLiteral("甲\ufdd0乙\ufdd1丙");
+    QTest::newRow("empty") << QString();
+}
+
+void StoredTextBytesTest::sameBytesAfterLoad()
+{
+    // Loading a chapter and typing one letter: the auto-save file and the record hold what the box
+    // shows, whatever the stored text held.
+    QFETCH(QString, stored);
+    OpenWindow open;
+    QVERIFY(openWindow(open, stored));
+    test::typeText(open.content, QStringLiteral("x"));
+    const QString text = open.content->toPlainText();
+    QVERIFY(QTest::qWaitFor([&] { return autoSaved() == toDiskText(text); }, 2000));
+    QVERIFY(test::waitForUpdateTicks(open.window.get(), 2));
+    QCOMPARE(test::firstRecord(paths::chapterDatabase()).text, toDiskText(withoutLeadingSpaces(text)));
 }
 
 QTEST_MAIN(StoredTextBytesTest)

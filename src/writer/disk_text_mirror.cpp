@@ -6,11 +6,32 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace aurvane {
 namespace {
 constexpr QByteArrayView kLineBreak("\r\n");
+
+// Whether the document, given `text` as a whole, gives the same text back: it turns CR, the
+// paragraph and line separators and its frame marks into LF, and a non-breaking space into a space.
+bool readsBackUnchanged(const QString &text, const QTextDocument &document)
+{
+    if (text.isEmpty() || text.size() != document.characterCount() - 1)
+        return false;
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        switch (c.unicode()) {
+        case u'\r':
+        case 0x00a0:
+        case 0x2028:
+        case 0x2029:
+        case 0xfdd0:
+        case 0xfdd1: return true;
+        default: return false;
+        }
+    });
+}
 
 // A paragraph's text as QTextDocument::toPlainText() gives it: line separators and frame marks
 // become line breaks, non-breaking spaces plain spaces.
@@ -73,16 +94,25 @@ void DiskTextMirror::takeWholeText()
     // One conversion of the whole text, cut at its line breaks: far cheaper than a conversion per
     // paragraph. GB18030 has no multi-byte character with a CR or LF byte in it, so every CR LF is a
     // break; a paragraph holding a line separator has more of them, and is taken paragraph by paragraph.
-    m_bytes = toDiskText(m_document->toPlainText());
+    // (Giving a text as a whole empties the document first, with a change of its own: the expected
+    // text stays until the caller withdraws it.)
+    m_bytes = toDiskText(readsBackUnchanged(m_expectedText, *m_document) ? m_expectedText : m_document->toPlainText());
     m_blockSizes.clear();
     m_blockSizes.reserve(size_t(m_document->blockCount()));
-    qsizetype start = 0;
-    for (qsizetype lineBreak = m_bytes.indexOf(kLineBreak); lineBreak >= 0; lineBreak = m_bytes.indexOf(kLineBreak, start)) {
-        m_blockSizes.push_back(lineBreak - start);
-        start = lineBreak + kLineBreak.size();
+    // The conversion writes LF only as the end of CR LF, so memchr finds the breaks (a search for the
+    // two bytes went over the text byte by byte: a tenth of a chapter switch).
+    const char *const begin = m_bytes.constData();
+    const char *const end = begin + m_bytes.size();
+    const char *start = begin;
+    bool breaksAsExpected = true;
+    while (const void *found = std::memchr(start, '\n', size_t(end - start))) {
+        const char *lineFeed = static_cast<const char *>(found);
+        breaksAsExpected = breaksAsExpected && lineFeed > start && lineFeed[-1] == '\r';
+        m_blockSizes.push_back(lineFeed - 1 - start);
+        start = lineFeed + 1;
     }
-    m_blockSizes.push_back(m_bytes.size() - start);
-    if (m_blockSizes.size() != size_t(m_document->blockCount())) {
+    m_blockSizes.push_back(end - start);
+    if (!breaksAsExpected || m_blockSizes.size() != size_t(m_document->blockCount())) {
         m_bytes.clear();
         m_blockSizes.clear();
         replaceBlocks(0, 0, m_document->firstBlock(), m_document->lastBlock());

@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <vector>
 
@@ -30,6 +31,11 @@ public:
     // Counts the changes of the text: equal revisions, equal bytes.
     quint64 revision() const { return m_revision; }
 
+    // Tells the mirror the text the box is about to be given as a whole (a chapter being loaded), so
+    // that it need not read the document back; call again with no text once it is given. Ignored
+    // where the document would not hold the text unchanged.
+    void expectWholeText(const QString &text = QString()) { m_expectedText = text; }
+
 Q_SIGNALS:
     // After every change of the text, once the bytes follow it; the bytes before `firstChangedByte`
     // are as they were.
@@ -53,6 +59,7 @@ private:
     // from there rather than by adding up every paragraph before it.
     int m_knownBlock = 0;
     qsizetype m_knownOffset = 0;
+    QString m_expectedText;
 };
 
 } // namespace aurvane

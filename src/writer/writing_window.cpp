@@ -226,7 +226,9 @@ void WritingWindow::showSelectedChapter()
     if (m_days)
         m_days->chapterLeaving();
     beginProgramChange();
+    m_text->expectWholeText(chapter.text);
     m_content->setPlainText(chapter.text);
+    m_text->expectWholeText();
     if (m_days)
         m_days->chapterShown();
     m_name->setText(chapter.name);

@@ -143,6 +143,15 @@ bool openWindow(OpenWindow &open,
     open.content->moveCursor(QTextCursor::End);
     return true;
 }
+
+// The auto-save file and, after the next update ticks, the record hold what the box shows.
+void expectStoredAsShown(const OpenWindow &open)
+{
+    const QString text = open.content->toPlainText();
+    QVERIFY(QTest::qWaitFor([&] { return autoSaved() == toDiskText(text); }, 2000));
+    QVERIFY(test::waitForUpdateTicks(open.window.get(), 2));
+    QCOMPARE(test::firstRecord(paths::chapterDatabase()).text, toDiskText(withoutLeadingSpaces(text)));
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Edit)
@@ -173,10 +182,7 @@ void StoredTextBytesTest::sameBytesAfterEdit()
 
     edit(open.content);
     // (The record was stored with bare LF line breaks: any edit that reaches it shows as CR LF.)
-    const QString text = open.content->toPlainText();
-    QVERIFY(QTest::qWaitFor([&] { return autoSaved() == toDiskText(text); }, 2000));
-    QVERIFY(test::waitForUpdateTicks(open.window.get(), 2));
-    QCOMPARE(test::firstRecord(paths::chapterDatabase()).text, toDiskText(withoutLeadingSpaces(text)));
+    expectStoredAsShown(open);
 }
 
 // The auto-save writes only from the first changed byte, into a spare that trades places with the
@@ -217,10 +223,7 @@ void StoredTextBytesTest::sameBytesAfterLoad()
     OpenWindow open;
     QVERIFY(openWindow(open, stored));
     test::typeText(open.content, QStringLiteral("x"));
-    const QString text = open.content->toPlainText();
-    QVERIFY(QTest::qWaitFor([&] { return autoSaved() == toDiskText(text); }, 2000));
-    QVERIFY(test::waitForUpdateTicks(open.window.get(), 2));
-    QCOMPARE(test::firstRecord(paths::chapterDatabase()).text, toDiskText(withoutLeadingSpaces(text)));
+    expectStoredAsShown(open);
 }
 
 QTEST_MAIN(StoredTextBytesTest)

@@ -34,7 +34,6 @@ int pageSize(sqlite3 *db)
     return 4096;
 }
 
-
 // Large pages: a long chapter's text is rewritten at every update, and SQLite's cost per page, not
 // per byte, dominates that write (a 2 MB text: 3.4 ms in 4 kB pages, 1.2 ms in 64 kB pages).
 constexpr int kPageSize = 65536;
@@ -148,11 +147,11 @@ Result<void, RecordDatabase::OpenFailure> RecordDatabase::open(const QString &pa
     // copy: that doubled what each update of a long chapter wrote. FAST still clears freed cells
     // inside the pages an update writes anyway.
     sqlite3_exec(m_db, "PRAGMA secure_delete=FAST", nullptr, nullptr, nullptr);
-    // The text of a million-character chapter fills about 500 pages; with the default 2 MB cache every
+    // The text of a million-character chapter fills 2 MB of pages; with the default 2 MB cache every
     // update of it spills to the log mid-transaction. The cache only grows as far as it is used.
     sqlite3_exec(m_db, "PRAGMA cache_size=-16384", nullptr, nullptr, nullptr);
-    // Reads through a memory map instead of a copy per page: a chapter's row fills a page of its own,
-    // so listing the names of ten thousand chapters touches ten thousand pages.
+    // Reads through a memory map instead of a copy per page: listing the names of ten thousand
+    // chapters touches every page that holds a chapter.
     sqlite3_exec(m_db, "PRAGMA mmap_size=268435456", nullptr, nullptr, nullptr);
     // Checkpoints run when the author pauses (checkpoint()); the automatic one only bounds the log
     // during long unbroken typing, instead of running on every other update of a long chapter.

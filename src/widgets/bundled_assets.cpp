@@ -29,9 +29,10 @@ void applyGoldenTexture(QWidget *window)
     QPalette texture = window->palette();
     const QPixmap tile(QStringLiteral(":/images/texture.jpg"));
     texture.setBrush(QPalette::Window, tile.isNull() ? QBrush(QColor(214, 178, 92)) : QBrush(tile));
-    window->setPalette(texture);
-    window->setAutoFillBackground(true);
-    if (!tile.isNull())
+    window->setPalette(texture); // children that fill with the window's brush still use it
+    if (tile.isNull())
+        window->setAutoFillBackground(true); // a plain colour
+    else
         new TexturedBackground(window, tile);
 }
 

@@ -14,44 +14,38 @@ namespace aurvane {
 namespace {
 constexpr QByteArrayView kLineBreak("\r\n");
 
-// Whether the document, given `text` as a whole, gives the same text back: it turns CR, the
-// paragraph and line separators and its frame marks into LF, and a non-breaking space into a space.
+// A code unit of a text given to a QTextDocument as QTextDocument::toPlainText() gives it back: a CR
+// (a paragraph break on the way in), line and paragraph separators and frame marks come back as line
+// breaks, a non-breaking space as a plain space.
+char16_t readBack(char16_t unit)
+{
+    switch (unit) {
+    case u'\r':
+    case 0x2028: // line separator
+    case 0x2029: // paragraph separator
+    case 0xfdd0: // beginning of frame
+    case 0xfdd1: // end of frame
+        return u'\n';
+    case 0x00a0:
+        return u' ';
+    default:
+        return unit;
+    }
+}
+
+// Whether the document, given `text` as a whole, gives the same text back.
 bool readsBackUnchanged(const QString &text, const QTextDocument &document)
 {
     if (text.isEmpty() || text.size() != document.characterCount() - 1)
         return false;
-    return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
-        switch (c.unicode()) {
-        case u'\r':
-        case 0x00a0:
-        case 0x2028:
-        case 0x2029:
-        case 0xfdd0:
-        case 0xfdd1: return true;
-        default: return false;
-        }
-    });
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return readBack(c.unicode()) == c.unicode(); });
 }
 
-// A paragraph's text as QTextDocument::toPlainText() gives it: line separators and frame marks
-// become line breaks, non-breaking spaces plain spaces.
+// A paragraph's text as QTextDocument::toPlainText() gives it.
 QString asPlainText(QString text)
 {
-    for (QChar &ch : text) {
-        switch (ch.unicode()) {
-        case 0x2028: // line separator
-        case 0x2029: // paragraph separator
-        case 0xfdd0: // beginning of frame
-        case 0xfdd1: // end of frame
-            ch = u'\n';
-            break;
-        case 0x00a0:
-            ch = u' ';
-            break;
-        default:
-            break;
-        }
-    }
+    for (QChar &ch : text)
+        ch = QChar(readBack(ch.unicode()));
     return text;
 }
 } // namespace

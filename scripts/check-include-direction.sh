@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every include under src/ points down: a file may include its own folder or a folder of a lower level,
 # never one above it, and writer and pages (one level) never include each other.
-#   platform < platform/gui < storage < widgets < writer, pages < shell < app
+#   platform < platform/gui < storage < widgets, cli < writer, pages < shell < app
+# (cli, the command line, sits beside widgets: it reads the core and shows nothing)
 # Prints each offending line and fails when there is one.
 set -euo pipefail
 src="${1:-$(dirname "$0")/../src}"
@@ -11,7 +12,7 @@ level() {
         platform) echo 0 ;;
         platform/gui) echo 1 ;;
         storage) echo 2 ;;
-        widgets) echo 3 ;;
+        widgets | cli) echo 3 ;;
         writer | pages) echo 4 ;;
         shell) echo 5 ;;
         app) echo 6 ;;

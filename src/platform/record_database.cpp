@@ -1,5 +1,7 @@
 #include "platform/record_database.h"
 
+#include "platform/record_schema.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -114,9 +116,7 @@ Result<void, RecordDatabase::OpenFailure> RecordDatabase::open(const QString &pa
     // Check the file before anything could write to it (the journal mode is a write).
     {
         Statement check;
-        // Square brackets: a double-quoted name that is no column would pass as a string literal.
-        const int rc = sqlite3_prepare_v2(m_db, "SELECT recno, deleted, [姓名], [学号] FROM records LIMIT 0", -1,
-                                          &check.handle, nullptr);
+        const int rc = sqlite3_prepare_v2(m_db, recordSql::checkColumns, -1, &check.handle, nullptr);
         if (rc != SQLITE_OK) {
             const int primary = rc & 0xff;
             if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
@@ -163,10 +163,10 @@ Result<void, RecordDatabase::OpenFailure> RecordDatabase::open(const QString &pa
     // update of a million-character chapter.
     sqlite3_exec(m_db, "PRAGMA journal_size_limit=67108864", nullptr, nullptr, nullptr);
 
-    m_readName = prepare("SELECT \"姓名\" FROM records WHERE recno = ?1");
-    m_readText = prepare("SELECT \"学号\" FROM records WHERE recno = ?1");
-    m_write = prepare("UPDATE records SET \"学号\" = ?1, \"姓名\" = ?2 WHERE recno = ?3");
-    m_mark = prepare("UPDATE records SET deleted = 1 WHERE recno = ?1");
+    m_readName = prepare(recordSql::nameOf);
+    m_readText = prepare(recordSql::textOf);
+    m_write = prepare(recordSql::write);
+    m_mark = prepare(recordSql::markDeleted);
     if (!m_readName || !m_readText || !m_write || !m_mark)
         return fail(OpenFault::TableUnusable, sqliteMessage(m_db));
     goTop();
@@ -182,21 +182,13 @@ Result<> RecordDatabase::create(const QString &path, const QStringList &names)
               == SQLITE_OK;
     const QByteArray pages = "PRAGMA page_size=" + QByteArray::number(kPageSize);
     ok = ok && sqlite3_exec(db, pages.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    ok = ok
-         && sqlite3_exec(db,
-                         "BEGIN;"
-                         "CREATE TABLE records ("
-                         " recno INTEGER PRIMARY KEY,"
-                         " deleted INTEGER NOT NULL DEFAULT 0,"
-                         " \"姓名\" TEXT NOT NULL DEFAULT '',"
-                         " \"学号\" BLOB NOT NULL DEFAULT x'');",
-                         nullptr, nullptr, nullptr)
-                == SQLITE_OK;
+    ok = ok && sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr) == SQLITE_OK
+         && sqlite3_exec(db, recordSql::create, nullptr, nullptr, nullptr) == SQLITE_OK;
     for (const QString &name : names) {
         if (!ok)
             break;
         Statement insert;
-        ok = sqlite3_prepare_v2(db, "INSERT INTO records (\"姓名\") VALUES (?1)", -1, &insert.handle, nullptr)
+        ok = sqlite3_prepare_v2(db, recordSql::appendNamed, -1, &insert.handle, nullptr)
              == SQLITE_OK;
         const QByteArray utf8 = name.toUtf8();
         ok = ok && sqlite3_bind_text(insert.handle, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) == SQLITE_OK
@@ -229,7 +221,7 @@ bool RecordDatabase::loadRows()
 {
     m_rows.clear();
     Statement all;
-    if (sqlite3_prepare_v2(m_db, "SELECT recno, deleted FROM records ORDER BY recno", -1, &all.handle, nullptr)
+    if (sqlite3_prepare_v2(m_db, recordSql::allRows, -1, &all.handle, nullptr)
         != SQLITE_OK)
         return false;
     int rc;
@@ -307,7 +299,7 @@ QStringList RecordDatabase::readAllNames() const
     names.reserve(qsizetype(m_rows.size()));
     // One pass in record order instead of a lookup per record: the chapter list of a long novel.
     Statement all;
-    if (sqlite3_prepare_v2(m_db, "SELECT \"姓名\" FROM records ORDER BY recno", -1, &all.handle, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(m_db, recordSql::allNames, -1, &all.handle, nullptr) != SQLITE_OK)
         return {};
     int rc;
     while ((rc = sqlite3_step(all.handle)) == SQLITE_ROW) {
@@ -338,7 +330,7 @@ void RecordDatabase::appendBlank()
 {
     if (!m_db)
         return;
-    if (sqlite3_exec(m_db, "INSERT INTO records DEFAULT VALUES", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(m_db, recordSql::appendBlank, nullptr, nullptr, nullptr) != SQLITE_OK)
         return;
     m_rows.push_back(Row{sqlite3_last_insert_rowid(m_db), false});
     m_cursor = m_rows.size() - 1;
@@ -377,7 +369,7 @@ Result<> RecordDatabase::removeDeleted()
 {
     if (!m_db)
         return Result<>::failure(QString());
-    if (sqlite3_exec(m_db, "DELETE FROM records WHERE deleted <> 0", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (sqlite3_exec(m_db, recordSql::removeDeleted, nullptr, nullptr, nullptr) != SQLITE_OK)
         return Result<>::failure(sqliteMessage(m_db));
     std::erase_if(m_rows, [](const Row &row) { return row.deleted; });
     m_cursor = 0;

@@ -1,5 +1,6 @@
 #include "storage/backup_reader.h"
 
+#include "platform/record_schema.h"
 #include "platform/text_codec.h"
 #include "storage/sqlite_statement.h"
 
@@ -19,7 +20,7 @@ Result<QList<BackedUpChapter>> readBackupChapters(const QString &path)
     if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
         reason = QString::fromUtf8(sqlite3_errmsg(db));
     } else {
-        SqliteStatement select(db, "SELECT [姓名], [学号] FROM records WHERE deleted = 0 ORDER BY recno");
+        SqliteStatement select(db, recordSql::liveNamesAndTexts);
         if (!select.isValid()) {
             reason = QString::fromUtf8(sqlite3_errmsg(db));
         } else {

@@ -6,6 +6,7 @@
 #include "writer/live_counter.h"
 #include "writer/model/half_width.h"
 #include "writer/model/word_statistics.h"
+#include "writer/tools_menu.h"
 
 #include <QAction>
 #include <QLabel>
@@ -46,6 +47,7 @@ WritingAids::WritingAids(QWidget *window, QPlainTextEdit *content, QLineEdit *na
             [countLabel](qint64 count) { countLabel->setText(QString::number(count)); });
 
     m_autoSaveTimer = new AutoSaveTimer(this, content, m_autoSave);
+    m_tools = new ToolsMenu(window, m_menuBar, content);
 
     auto *keys = new WritingKeys(content, name, this);
     connect(keys, &WritingKeys::commandRequested, this, &WritingAids::run);

@@ -15,6 +15,7 @@ class QWidget;
 namespace aurvane {
 
 class AutoSaveTimer;
+class ToolsMenu;
 
 // The keyboard commands and writing aids of the writing window: the hidden menu `菜单` with its
 // shortcuts, the commands the keys of `内容` and `名称` ask for (the keys themselves are in
@@ -27,6 +28,8 @@ public:
     WritingAids(QWidget *window, QPlainTextEdit *content, QLineEdit *name, QLabel *countLabel);
 
     AutoSaveTimer *autoSave() const { return m_autoSaveTimer; }
+    // Where the novel-wide tools add their commands.
+    ToolsMenu *tools() const { return m_tools; }
 
 Q_SIGNALS:
     // F11 or "章节目录查看": the window applies its wide-list layout.
@@ -56,6 +59,7 @@ private:
     QAction *m_history;
     QAction *m_autoSave;
     AutoSaveTimer *m_autoSaveTimer;
+    ToolsMenu *m_tools;
 };
 
 } // namespace aurvane

@@ -153,6 +153,7 @@ void WritingWindow::buildControls()
                                      2 * m_content->document()->characterCount(), message);
     });
     connect(aids, &WritingAids::historyRequested, this, &WritingWindow::openHistory);
+    m_tools = aids->tools();
     connect(aids, &WritingAids::aboutToConvertToHalfWidth, this, [this] {
         if (m_keeper)
             m_keeper->takeBeforeReplacing(VersionReason::BeforeHalfWidth);

@@ -21,6 +21,7 @@ class DiskTextMirror;
 class SplitterBar;
 class WriteFailureNotice;
 class TimeMachine;
+class ToolsMenu;
 class VersionKeeper;
 
 // The full-screen writing window `码字窗口`: name box, text box, chapter list on the chapter database,
@@ -77,6 +78,8 @@ public:
     QListWidget *chapterList() const { return m_list; }
     // `时钟1`: writes the chapter after each change.
     QTimer *updateTimer() const { return m_updateTimer; }
+    // Where the novel-wide tools (search, layout, export …) add their commands.
+    ToolsMenu *tools() const { return m_tools; }
 
 Q_SIGNALS:
     // The author left the window for the main window (Esc): the main window takes input again.
@@ -123,6 +126,7 @@ private:
     bool m_nameDirty = false;
     int m_quietTicks = 0; // quiet update ticks since the last change or checkpoint
     QPointer<DayRecorder> m_days;
+    ToolsMenu *m_tools = nullptr;
 };
 
 } // namespace aurvane

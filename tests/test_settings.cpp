@@ -211,7 +211,7 @@ void SettingsTest::daySettingsMoveFromTheirOldTable_data()
                                       << DaySettings{2500, 0, false};
     QTest::newRow("only the goal") << QByteArray("('goal', 6000)") << DaySettings{6000, 4, true};
     QTest::newRow("none") << QByteArray() << DaySettings{};
-    // An hour edited out of range falls back as before; a name the program never wrote stays behind.
+    // An hour edited out of range falls back as before; a name the program never wrote is not carried over.
     QTest::newRow("out of range and unknown")
         << QByteArray("('goal', 3000), ('day_start_hour', 99), ('font', 12)") << DaySettings{3000, 4, true};
 }
@@ -287,7 +287,7 @@ void SettingsTest::lockedFileFailsClearlyAndKeepsTheValue()
     // Another connection (an SQLite tool left open in a transaction) holds the write lock.
     sqlite3 *other = nullptr;
     QCOMPARE(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
-    QVERIFY(exec(other, "BEGIN IMMEDIATE; INSERT INTO settings VALUES ('test/width', 300)"));
+    QVERIFY(exec(other, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO settings VALUES ('test/width', 300)"));
     const Result<> locked = companion.settings().set(kWidth, 150);
     QVERIFY(!locked.ok());
     QVERIFY2(locked.message().startsWith(QStringLiteral("设置未能保存：")), qPrintable(locked.message()));

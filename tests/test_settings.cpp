@@ -22,38 +22,28 @@ const Setting<bool> kWrap{"test/wrap", true};
 const Setting<QString> kTitle{"test/title", QStringLiteral("未命名")};
 const Setting<QStringList> kRecent{"test/recent", {QStringLiteral("第一章")}};
 
-// The value of one of the four settings above, by the name of its kind.
-QVariant valueOf(const SettingsStore &store, const QString &kind)
+// One of the four settings above, by the name of its kind: its key, its default and the value read.
+struct KindSeen {
+    QString key;
+    QVariant fallback;
+    QVariant value;
+};
+
+template <typename T>
+KindSeen seen(const SettingsStore &store, const Setting<T> &setting)
 {
-    if (kind == u"int")
-        return store.value(kWidth);
-    if (kind == u"bool")
-        return store.value(kWrap);
-    if (kind == u"string")
-        return store.value(kTitle);
-    return store.value(kRecent);
+    return {setting.key(), QVariant::fromValue(setting.defaultValue()), QVariant::fromValue(store.value(setting))};
 }
 
-QVariant defaultOf(const QString &kind)
+KindSeen seen(const SettingsStore &store, const QString &kind)
 {
     if (kind == u"int")
-        return kWidth.defaultValue();
+        return seen(store, kWidth);
     if (kind == u"bool")
-        return kWrap.defaultValue();
+        return seen(store, kWrap);
     if (kind == u"string")
-        return kTitle.defaultValue();
-    return kRecent.defaultValue();
-}
-
-QString keyOf(const QString &kind)
-{
-    if (kind == u"int")
-        return kWidth.key();
-    if (kind == u"bool")
-        return kWrap.key();
-    if (kind == u"string")
-        return kTitle.key();
-    return kRecent.key();
+        return seen(store, kTitle);
+    return seen(store, kRecent);
 }
 
 bool exec(sqlite3 *db, const QByteArray &sql)
@@ -176,9 +166,11 @@ void SettingsTest::storedValuesThatDoNotFitReadAsDefaults()
     CompanionDatabase companion;
     QVERIFY(companion.open(dir.filePath(QStringLiteral("写作记录.db"))));
     // Edited by hand with an SQLite tool.
-    QVERIFY(exec(companion.handle(),
-                 "INSERT INTO settings(key, value) VALUES ('" + keyOf(kind).toLatin1() + "', " + stored + ")"));
-    QCOMPARE(valueOf(companion.settings(), kind), defaultOf(kind));
+    const QByteArray key = seen(companion.settings(), kind).key.toLatin1();
+    QVERIFY(exec(companion.handle(), "INSERT INTO settings(key, value) VALUES ('" + key + "', " + stored + ")"));
+    companion.settings().reload();
+    const KindSeen afterEdit = seen(companion.settings(), kind);
+    QCOMPARE(afterEdit.value, afterEdit.fallback);
     QVERIFY(companion.settings().readFailure().isEmpty());
 }
 

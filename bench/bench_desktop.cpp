@@ -1,9 +1,11 @@
 // Typing as the author pays for it: the real program and a bare QPlainTextEdit (the reference) on a
 // virtual screen with a window manager, typed into through XTest at a steady rate, every timer and
 // every write of the program included. Figures come from /proc; the auto-save file is watched from
-// outside; fsync calls are counted in a pass of their own under strace, which would slow the others.
+// outside; fsync calls are counted in a pass of their own under strace, which would slow the others;
+// the time from a key to the window's pixels changing is seen through the DAMAGE extension.
 #include "bench_report.h"
 #include "chapter_text.h"
+#include "damage_watch.h"
 #include "desktop_subject.h"
 #include "program_run.h"
 #include "timing.h"
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 using namespace aurvane;
@@ -32,6 +35,12 @@ constexpr int kAfterTypingMs = 1'500; // the saves that follow the last key are 
 constexpr int kIdleSeconds = 10;
 constexpr uint32_t kKeysymControl = 0xffe3;
 constexpr uint32_t kKeysymEnd = 0xff57;
+// Key-to-screen: a key goes only once the window has been still this long, so that no drawing of an
+// earlier key or tick is taken for its; the pause between keys is long enough for the update tick
+// (100 ms) that follows a key to have drawn, and varies so as not to keep step with any timer.
+constexpr int kScreenQuietMs = 50;
+constexpr int kScreenMinGapMs = 150;
+constexpr int kScreenTimeoutMs = 2'000;
 
 int envOr(const char *name, int fallback)
 {
@@ -59,13 +68,45 @@ struct TypingRun {
     double peakRssMb = 0;
     double cpuMsPerKey = 0;
     double worstLagMs = 0; // program only
+    std::vector<double> keyToScreenMs;
     bool allArrived = false;
 };
+
+// Sends `keys` letters one at a time and notes for each the time until the window was drawn into.
+// Gives false when the window could not be watched or a key was never drawn.
+bool measureKeyToScreen(DesktopSubject &subject, XClient &screen, const QString &display, int keys, QString *typed,
+                        std::vector<double> *latencies)
+{
+    DamageWatch watch;
+    if (!watch.watch(display, subject.window(screen))) {
+        note(QStringLiteral("  %1: its window cannot be watched for drawing (DAMAGE)").arg(subject.name()));
+        return false;
+    }
+    quint32 jitter = 12345;
+    auto last = Clock::now();
+    for (int i = 0; i < keys; ++i) {
+        jitter = jitter * 1103515245u + 12345u;
+        std::this_thread::sleep_until(last + std::chrono::milliseconds(kScreenMinGapMs + int(jitter >> 16) % 50));
+        watch.waitQuiet(kScreenQuietMs, kScreenTimeoutMs);
+        const char letter = char('a' + (i + 7) % 26);
+        last = Clock::now();
+        const std::optional<double> ms = watch.keyToScreenMs(screen, uint32_t(letter), kScreenTimeoutMs);
+        if (!ms) {
+            note(QStringLiteral("  %1: key %2 was not drawn within %3 ms").arg(subject.name()).arg(i).arg(kScreenTimeoutMs));
+            return false;
+        }
+        typed->append(QLatin1Char(letter));
+        latencies->push_back(*ms);
+    }
+    return true;
+}
 
 // Types `keys` letters at the end of the chapter, 10 a second, watching the auto-save file between
 // keys: its size tells how many of the typed letters it holds (each is one byte), so whenever it
 // holds fewer than were sent, its content is as old as the first letter missing from it.
-std::optional<TypingRun> typeInto(DesktopSubject &subject, XClient &screen, int keys)
+// Then, with the CPU figures taken, `screenKeys` more for the key-to-screen time.
+std::optional<TypingRun> typeInto(DesktopSubject &subject, XClient &screen, const QString &display, int keys,
+                                  int screenKeys)
 {
     TypingRun run;
     const std::optional<double> mapped = subject.startAndWaitMapped(screen);
@@ -122,6 +163,13 @@ std::optional<TypingRun> typeInto(DesktopSubject &subject, XClient &screen, int 
              .arg(run.cpuMsPerKey, 0, 'f', 3)
              .arg(after->cpuTicks - before->cpuTicks)
              .arg(autoSave.isEmpty() ? QString() : QStringLiteral(", auto-save at most %1 ms behind").arg(run.worstLagMs, 0, 'f', 0)));
+    if (screenKeys > 0) {
+        if (!measureKeyToScreen(subject, screen, display, screenKeys, &typed, &run.keyToScreenMs))
+            return std::nullopt;
+        QThread::msleep(kAfterTypingMs); // the auto-save file catches up before it is compared
+        note(QStringLiteral("  %1: key to screen over %2 keys, median %3 ms")
+                 .arg(subject.name()).arg(run.keyToScreenMs.size()).arg(median(run.keyToScreenMs), 0, 'f', 2));
+    }
     run.allArrived = subject.holdsTyped(screen, typed);
     subject.stop();
     if (!run.allArrived)
@@ -132,9 +180,22 @@ std::optional<TypingRun> typeInto(DesktopSubject &subject, XClient &screen, int 
 struct SizeCase {
     const char *metric;
     const char *overWritesMetric; // the program over the bare box that writes what it must write
+    const char *keyToScreenMetric;
     qsizetype characters;
     double target;
 };
+constexpr double kOverWritesTarget = 1.15;
+constexpr double kKeyToScreenTargetMs = 2;
+
+// The value below which `share` of the samples lie (nearest rank).
+double percentile(std::vector<double> samples, double share)
+{
+    if (samples.empty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    const size_t rank = size_t(std::ceil(share * double(samples.size())));
+    return samples[std::clamp<size_t>(rank, 1, samples.size()) - 1];
+}
 
 struct Results {
     std::vector<double> programStartup, bareStartup, programRss, bareRss;
@@ -146,9 +207,12 @@ void benchTyping(const QString &display, XClient &screen, const QString &runs, R
 {
     const int keys = envOr("AURVANE_DESKTOP_KEYS", 150);
     const int pairs = envOr("AURVANE_DESKTOP_PAIRS", 3);
-    const SizeCase cases[] = {{"typing_cpu_10k_ratio", "typing_cpu_10k_over_writes_ratio", 10'000, 1.25},
-                              {"typing_cpu_100k_ratio", "typing_cpu_100k_over_writes_ratio", 100'000, 1.25},
-                              {"typing_cpu_1m_ratio", "typing_cpu_1m_over_writes_ratio", 1'000'000, 1.5}};
+    // Key-to-screen keys per size and subject, shared out over the rounds.
+    const int screenKeys = (envOr("AURVANE_DESKTOP_SCREEN_KEYS", 200) + pairs - 1) / pairs;
+    const SizeCase cases[] = {
+        {"typing_cpu_10k_ratio", "typing_cpu_10k_over_writes_ratio", "key_to_screen_10k_p95_over_bare_ms", 10'000, 1.25},
+        {"typing_cpu_100k_ratio", "typing_cpu_100k_over_writes_ratio", "key_to_screen_100k_p95_over_bare_ms", 100'000, 1.25},
+        {"typing_cpu_1m_ratio", "typing_cpu_1m_over_writes_ratio", "key_to_screen_1m_p95_over_bare_ms", 1'000'000, 1.5}};
     using Kind = DesktopSubject::Kind;
     // AURVANE_DESKTOP_SIZES=10000,1000000 runs only those sizes, for profiling one case.
     const QStringList sizes = qEnvironmentVariable("AURVANE_DESKTOP_SIZES").split(u',', Qt::SkipEmptyParts);
@@ -159,6 +223,7 @@ void benchTyping(const QString &display, XClient &screen, const QString &runs, R
         const QString text = chapterText(size.characters, 21).trimmed();
         PairedSamples cpu;
         std::vector<double> withWrites;
+        std::vector<double> programScreen, bareScreen;
         bool complete = true;
         for (int pair = 0; pair < pairs && complete; ++pair) {
             note(QStringLiteral("%1 round %2, load %3").arg(metric).arg(pair + 1).arg(load()));
@@ -166,7 +231,9 @@ void benchTyping(const QString &display, XClient &screen, const QString &runs, R
             const Kind order[] = {Kind::BareBox, Kind::Program, Kind::BareBoxWithWrites};
             for (int turn = 0; turn < 3; ++turn) {
                 DesktopSubject subject(order[(pair + turn) % 3], display, runs);
-                const std::optional<TypingRun> run = subject.stage(text) ? typeInto(subject, screen, keys) : std::nullopt;
+                const int ownScreenKeys = subject.kind() == Kind::BareBoxWithWrites ? 0 : screenKeys;
+                const std::optional<TypingRun> run =
+                    subject.stage(text) ? typeInto(subject, screen, display, keys, ownScreenKeys) : std::nullopt;
                 if (!run || !run->allArrived) {
                     complete = false;
                     break;
@@ -177,6 +244,8 @@ void benchTyping(const QString &display, XClient &screen, const QString &runs, R
                 }
                 const bool program = subject.kind() == Kind::Program;
                 (program ? cpu.measured : cpu.reference).push_back(run->cpuMsPerKey);
+                std::vector<double> &screenTimes = program ? programScreen : bareScreen;
+                screenTimes.insert(screenTimes.end(), run->keyToScreenMs.begin(), run->keyToScreenMs.end());
                 if (program) {
                     results.worstLagMs = std::max(results.worstLagMs, run->worstLagMs);
                     results.lagMeasured = true;
@@ -187,23 +256,37 @@ void benchTyping(const QString &display, XClient &screen, const QString &runs, R
                 }
             }
         }
+        const QString screenMetric = QString::fromLatin1(size.keyToScreenMetric);
         if (!complete || cpu.measured.empty() || cpu.reference.empty()) {
-            reportMissing(metric, QStringLiteral("ratio"), size.target,
-                          QStringLiteral("a run did not come up or lost typed keys"));
+            const QString reason = QStringLiteral("a run did not come up or lost typed keys");
+            reportMissing(metric, QStringLiteral("ratio"), size.target, reason);
+            reportMissing(QString::fromLatin1(size.overWritesMetric), QStringLiteral("ratio"), kOverWritesTarget, reason);
+            reportMissing(screenMetric, QStringLiteral("ms"), kKeyToScreenTargetMs, reason);
             continue;
+        }
+        if (programScreen.empty() || bareScreen.empty()) {
+            reportMissing(screenMetric, QStringLiteral("ms"), kKeyToScreenTargetMs, QStringLiteral("no key measured"));
+        } else {
+            note(QStringLiteral("%1: %2 / %3 keys, p95 %4 / %5 ms, median %6 / %7 ms, largest %8 / %9 ms (program / bare box)")
+                     .arg(screenMetric).arg(programScreen.size()).arg(bareScreen.size())
+                     .arg(percentile(programScreen, 0.95), 0, 'f', 2).arg(percentile(bareScreen, 0.95), 0, 'f', 2)
+                     .arg(median(programScreen), 0, 'f', 2).arg(median(bareScreen), 0, 'f', 2)
+                     .arg(percentile(programScreen, 1), 0, 'f', 2).arg(percentile(bareScreen, 1), 0, 'f', 2));
+            reportRow(screenMetric, percentile(programScreen, 0.95) - percentile(bareScreen, 0.95), 2,
+                      QStringLiteral("ms"), kKeyToScreenTargetMs);
         }
         note(QStringLiteral("%1: %2 keys a run, %3").arg(metric).arg(keys).arg(cpu.summary(QStringLiteral("ms/key"), 1)));
         reportRow(metric, cpu.ratio(), 3, QStringLiteral("ratio"), size.target);
         const QString overWrites = QString::fromLatin1(size.overWritesMetric);
         if (withWrites.empty()) {
-            reportMissing(overWrites, QStringLiteral("ratio"), size.target, QStringLiteral("the bare box with the writes did not run"));
+            reportMissing(overWrites, QStringLiteral("ratio"), kOverWritesTarget, QStringLiteral("the bare box with the writes did not run"));
             continue;
         }
         note(QStringLiteral("%1: the bare box with the writes, median %2 ms/key (%3 times the bare box)")
                  .arg(overWrites)
                  .arg(median(withWrites), 0, 'f', 3)
                  .arg(median(withWrites) / median(cpu.reference), 0, 'f', 2));
-        reportRow(overWrites, median(cpu.measured) / median(withWrites), 3, QStringLiteral("ratio"), size.target);
+        reportRow(overWrites, median(cpu.measured) / median(withWrites), 3, QStringLiteral("ratio"), kOverWritesTarget);
     }
 }
 
@@ -301,7 +384,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList metrics{QStringLiteral("typing_cpu_10k_ratio"), QStringLiteral("typing_cpu_100k_ratio"),
                               QStringLiteral("typing_cpu_1m_ratio"), QStringLiteral("typing_cpu_10k_over_writes_ratio"),
-                              QStringLiteral("typing_cpu_100k_over_writes_ratio"), QStringLiteral("typing_cpu_1m_over_writes_ratio"), QStringLiteral("typing_fsync_per_key"),
+                              QStringLiteral("typing_cpu_100k_over_writes_ratio"), QStringLiteral("typing_cpu_1m_over_writes_ratio"),
+                              QStringLiteral("key_to_screen_10k_p95_over_bare_ms"), QStringLiteral("key_to_screen_100k_p95_over_bare_ms"),
+                              QStringLiteral("key_to_screen_1m_p95_over_bare_ms"), QStringLiteral("typing_fsync_per_key"),
                               QStringLiteral("autosave_lag_ms"), QStringLiteral("x11_startup_delta_ms"),
                               QStringLiteral("x11_rss_startup_delta_mb"), QStringLiteral("x11_idle_cpu_pct")};
     XSession session;

@@ -13,11 +13,11 @@ packages=(
   xvfb xauth
 )
 # Extra packages for a target: "bench" wants Google Benchmark and, for the desktop benchmarks, a
-# virtual screen with a window manager, XTest headers and strace; "desktop" the screenshot tools;
+# virtual screen with a window manager, XTest and DAMAGE headers and strace; "desktop" the screenshot tools;
 # "package" what CPack needs to find the package's dependencies.
 for extra in "$@"; do
   case "$extra" in
-    bench) packages+=(libbenchmark-dev xvfb openbox libxcb1-dev libxcb-xtest0-dev strace) ;;
+    bench) packages+=(libbenchmark-dev xvfb openbox libxcb1-dev libxcb-xtest0-dev libxcb-damage0-dev strace) ;;
     desktop) packages+=(xdotool imagemagick x11-utils openbox) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     package) packages+=(dpkg-dev file) ;;

@@ -16,8 +16,10 @@ metrics=(
   "idle_cpu_pct % 1" "idle_bytes_written bytes 0" "autosave_1m_ms ms 20" "backup_3000_ms ms 2000"
   "startup_ms ms 600" "rss_startup_mb MB 150"
   "typing_cpu_10k_ratio ratio 1.25" "typing_cpu_100k_ratio ratio 1.25" "typing_cpu_1m_ratio ratio 1.5"
-  "typing_cpu_10k_over_writes_ratio ratio 1.25" "typing_cpu_100k_over_writes_ratio ratio 1.25"
-  "typing_cpu_1m_over_writes_ratio ratio 1.5"
+  "typing_cpu_10k_over_writes_ratio ratio 1.15" "typing_cpu_100k_over_writes_ratio ratio 1.15"
+  "typing_cpu_1m_over_writes_ratio ratio 1.15"
+  "key_to_screen_10k_p95_over_bare_ms ms 2" "key_to_screen_100k_p95_over_bare_ms ms 2"
+  "key_to_screen_1m_p95_over_bare_ms ms 2"
   "typing_fsync_per_key calls/key 0.05" "autosave_lag_ms ms 100" "x11_startup_delta_ms ms 200"
   "x11_rss_startup_delta_mb MB 40" "x11_idle_cpu_pct % 0.5"
 )

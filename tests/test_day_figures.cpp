@@ -18,6 +18,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 using namespace aurvane;
 
 namespace {
@@ -258,12 +260,14 @@ void DayFiguresTest::tablesAreCreatedOnceAndKeepRows()
 
 void DayFiguresTest::companionDatabaseBringsTheTables()
 {
-    // The day tables are the last step of the companion database's migrations.
+    // The day tables are a step of the companion database's migrations.
     QTemporaryDir dir;
     CompanionDatabase companion;
     QVERIFY(companion.open(dir.filePath(QStringLiteral("写作记录.db"))));
     QCOMPARE(companion.schemaVersion(), int(companionMigrations().size()));
-    QCOMPARE(QByteArray(companionMigrations().back().sql), QByteArray(kDayFiguresSchema));
+    QVERIFY(std::any_of(companionMigrations().begin(), companionMigrations().end(), [](const CompanionMigration &step) {
+        return QByteArray(step.sql) == QByteArray(kDayFiguresSchema);
+    }));
     DayFiguresStore store(companion.handle());
     QVERIFY(store.writeDays({figures("2026-03-10", 12, 4000)}).ok());
     QCOMPARE(store.day(date("2026-03-10"))->netChars, 12);
@@ -284,9 +288,11 @@ void DayFiguresTest::companionDatabaseBringsTheTables()
 
 void DayFiguresTest::settingsFallBackToDefaults()
 {
-    Database database;
-    QVERIFY(createDayFiguresTables(database.db).ok());
-    DayFiguresStore store(database.db);
+    QTemporaryDir dir;
+    CompanionDatabase companion;
+    QVERIFY(companion.open(dir.filePath(QStringLiteral("写作记录.db"))));
+    sqlite3 *const db = companion.handle();
+    DayFiguresStore store(db);
     QCOMPARE(store.settings(), DaySettings{});
     QCOMPARE(store.settings().goal, 4000);
     QCOMPARE(store.settings().dayStartHour, 4);
@@ -294,10 +300,10 @@ void DayFiguresTest::settingsFallBackToDefaults()
 
     const DaySettings chosen{2500, 0, false};
     QVERIFY(store.saveSettings(chosen).ok());
-    QCOMPARE(DayFiguresStore(database.db).settings(), chosen);
+    QCOMPARE(DayFiguresStore(db).settings(), chosen);
 
     // Values edited by hand out of range fall back, one by one.
-    sqlite3_exec(database.db, "UPDATE day_settings SET value = 99 WHERE name = 'day_start_hour'", nullptr, nullptr,
+    sqlite3_exec(db, "UPDATE settings SET value = 99 WHERE key = 'days/day_start_hour'", nullptr, nullptr,
                  nullptr);
     QCOMPARE(store.settings(), (DaySettings{2500, 4, false}));
 }

@@ -98,6 +98,11 @@ std::optional<double> DesktopSubject::startAndWaitMapped(XClient &screen, const 
     return std::nullopt;
 }
 
+uint32_t DesktopSubject::window(XClient &screen) const
+{
+    return screen.mappedWindow(windowTitle(), m_process.processId());
+}
+
 QString DesktopSubject::autoSaveFile() const
 {
     return m_kind == Kind::Program ? m_dir.filePath(QStringLiteral("自动保存/自动保存文件【勿删】.txt")) : QString();

@@ -32,6 +32,8 @@ public:
     // its window is viewable on the screen. Gives the milliseconds from the start to that moment.
     std::optional<double> startAndWaitMapped(XClient &screen, const QStringList &wrapper = {});
     qint64 pid() const { return m_process.processId(); }
+    // Its window on the screen (0 when it is not up).
+    uint32_t window(XClient &screen) const;
 
     // The program's auto-save file (empty for the bare box).
     QString autoSaveFile() const;

@@ -67,10 +67,10 @@ bool XClient::hasWindowManager() const
            && !windowProperty32(m_root, atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).empty();
 }
 
-bool XClient::isWindowMapped(const QString &title, qint64 pid) const
+uint32_t XClient::mappedWindow(const QString &title, qint64 pid) const
 {
     if (!m_connection)
-        return false;
+        return 0;
     const uint32_t nameAtom = atom("_NET_WM_NAME");
     const uint32_t utf8 = atom("UTF8_STRING");
     const uint32_t pidAtom = atom("_NET_WM_PID");
@@ -91,9 +91,9 @@ bool XClient::isWindowMapped(const QString &title, qint64 pid) const
         Reply<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr));
         if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
-            return true;
+            return window;
     }
-    return false;
+    return 0;
 }
 
 uint8_t XClient::keycodeOf(uint32_t keysym)

@@ -24,7 +24,9 @@ public:
     // A window manager has announced itself on the root window.
     bool hasWindowManager() const;
     // A top-level window of process `pid` titled `title` is managed and viewable (pid 0: any process).
-    bool isWindowMapped(const QString &title, qint64 pid) const;
+    bool isWindowMapped(const QString &title, qint64 pid) const { return mappedWindow(title, pid) != 0; }
+    // That window's id, 0 when there is none.
+    uint32_t mappedWindow(const QString &title, qint64 pid) const;
 
     // Presses and releases the key of an X keysym (a letter: its ASCII code); returns once the server
     // has processed both.

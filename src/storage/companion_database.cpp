@@ -1,6 +1,7 @@
 #include "storage/companion_database.h"
 
 #include "storage/companion_migrations.h"
+#include "storage/settings/settings_store.h"
 #include "storage/sqlite_statement.h"
 
 #include <QDir>
@@ -53,6 +54,13 @@ CompanionDatabase::~CompanionDatabase()
     close();
 }
 
+SettingsStore &CompanionDatabase::settings()
+{
+    if (!m_settings)
+        m_settings = std::make_unique<SettingsStore>(this);
+    return *m_settings;
+}
+
 void CompanionDatabase::close()
 {
     for (const auto &kept : m_kept)
@@ -61,6 +69,9 @@ void CompanionDatabase::close()
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
+    // Another file may be opened next: its settings are read from it.
+    if (m_settings)
+        m_settings->reload();
 }
 
 sqlite3_stmt *CompanionDatabase::keptStatement(const char *sql)

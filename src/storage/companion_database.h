@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace aurvane {
+
+class SettingsStore;
 
 // The program's own SQLite file beside data.edb (小说数据/写作记录.db): chapter versions, the recycle
 // bin and what later features keep. Nothing the author types depends on it: a file that is damaged or
@@ -53,6 +56,9 @@ public:
     // Schema version of the file (the number of migration steps applied).
     int schemaVersion() const;
 
+    // The author's settings kept in this file (read once, then from memory; see SettingsStore).
+    SettingsStore &settings();
+
     // Grows each time a fresh file replaced the one in use: what a store kept in memory is then stale.
     int generation() const { return m_generation; }
 
@@ -66,6 +72,7 @@ private:
     QString m_path;
     sqlite3 *m_db = nullptr;
     std::vector<std::pair<QByteArray, sqlite3_stmt *>> m_kept;
+    std::unique_ptr<SettingsStore> m_settings;
     QString m_message;
     bool m_told = false;
     int m_generation = 0;

@@ -46,6 +46,13 @@ constexpr CompanionMigration kMigrations[] = {
      " name TEXT PRIMARY KEY,"
      " day TEXT NOT NULL);"},
     {"daily figures: one row per writing day, and their settings", kDayFiguresSchema},
+    {"settings: one row per setting; the daily figures' settings move in",
+     // The value column has no type: each setting keeps the SQLite type of its kind (SettingCodec).
+     "CREATE TABLE settings(key TEXT PRIMARY KEY, value);"
+     "INSERT OR IGNORE INTO settings(key, value)"
+     " SELECT 'days/' || name, value FROM day_settings"
+     " WHERE name IN ('goal', 'day_start_hour', 'count_punctuation');"
+     "DROP TABLE day_settings;"},
 };
 } // namespace
 

@@ -6,6 +6,13 @@
 #include <sqlite3.h>
 
 namespace aurvane {
+
+const Setting<int> kDailyGoal{"days/goal", DaySettings::kDefaultGoal,
+                              [](const int &goal) { return goal > 0 && goal <= 1'000'000; }};
+const Setting<int> kDayStartHour{"days/day_start_hour", DaySettings::kDefaultDayStartHour,
+                                 [](const int &hour) { return hour >= 0 && hour <= 23; }};
+const Setting<bool> kCountPunctuation{"days/count_punctuation", true};
+
 namespace {
 const char *const kDayColumns = "day, net_chars, typed_chars, pasted_chars, active_seconds, goal";
 
@@ -59,47 +66,30 @@ Result<> DayFiguresStore::inTransaction(const char *what, const std::function<bo
     return failed;
 }
 
+SettingsStore DayFiguresStore::bareSettings() const
+{
+    return SettingsStore(m_db);
+}
+
 DaySettings DayFiguresStore::settings() const
 {
-    DaySettings settings;
-    if (!m_db)
-        return settings;
-    SqliteStatement read(m_db, "SELECT name, value FROM day_settings");
-    if (!read.isValid())
-        return settings;
-    while (sqlite3_step(read.handle()) == SQLITE_ROW) {
-        const QByteArray name(reinterpret_cast<const char *>(sqlite3_column_text(read.handle(), 0)));
-        const qint64 value = sqlite3_column_int64(read.handle(), 1);
-        if (name == "goal" && value > 0 && value <= 1000000)
-            settings.goal = int(value);
-        else if (name == "day_start_hour" && value >= 0 && value <= 23)
-            settings.dayStartHour = int(value);
-        else if (name == "count_punctuation")
-            settings.countPunctuation = value != 0;
-    }
-    return settings;
+    // On the companion database its kept copy answers; on a bare connection the table is read.
+    const auto read = [](const SettingsStore &store) {
+        return DaySettings{store.value(kDailyGoal), store.value(kDayStartHour), store.value(kCountPunctuation)};
+    };
+    return m_keeper ? read(m_keeper->settings()) : read(bareSettings());
 }
 
 Result<> DayFiguresStore::saveSettings(const DaySettings &settings)
 {
-    if (!m_db)
-        return failure("保存设置");
-    SqliteStatement write(m_db, "INSERT OR REPLACE INTO day_settings(name, value) VALUES (?1, ?2)");
-    if (!write.isValid())
-        return failure("保存设置");
-    const QList<QPair<const char *, qint64>> values{{"goal", settings.goal},
-                                                     {"day_start_hour", settings.dayStartHour},
-                                                     {"count_punctuation", settings.countPunctuation ? 1 : 0}};
-    return inTransaction("保存设置", [&] {
-        for (const auto &[name, value] : values) {
-            sqlite3_reset(write.handle());
-            sqlite3_bind_text(write.handle(), 1, name, -1, SQLITE_STATIC);
-            sqlite3_bind_int64(write.handle(), 2, value);
-            if (sqlite3_step(write.handle()) != SQLITE_DONE)
-                return false;
-        }
-        return true;
-    });
+    const SettingChanges changes = SettingChanges()
+                                       .set(kDailyGoal, settings.goal)
+                                       .set(kDayStartHour, settings.dayStartHour)
+                                       .set(kCountPunctuation, settings.countPunctuation);
+    if (m_keeper)
+        return m_keeper->settings().apply(changes);
+    SettingsStore store = bareSettings();
+    return store.apply(changes);
 }
 
 std::optional<DayFigures> DayFiguresStore::day(QDate date) const

@@ -2,6 +2,7 @@
 
 #include "platform/result.h"
 #include "storage/day_figures.h"
+#include "storage/settings/settings_store.h"
 
 #include <QList>
 #include <QString>
@@ -13,9 +14,14 @@ struct sqlite3;
 
 namespace aurvane {
 
+// The daily figures' settings, kept in the companion database's settings table.
+extern const Setting<int> kDailyGoal;        // characters a day
+extern const Setting<int> kDayStartHour;     // 0..23: writing before this hour belongs to the day before
+extern const Setting<bool> kCountPunctuation; // whether punctuation counts towards the day's figure
+
 // Reads and writes the daily figures and their settings on an open companion database whose tables
-// createDayFiguresTables() made. It does not own the handle; without one it reads defaults and
-// nothing, and every write fails.
+// its migrations made. It does not own the handle; without one it reads defaults and nothing, and
+// every write fails.
 class CompanionDatabase;
 
 class DayFiguresStore
@@ -25,7 +31,7 @@ public:
     // The same on the companion database, whose kept statement the write of every tick uses.
     explicit DayFiguresStore(CompanionDatabase *db);
 
-    // Settings missing from the table (or out of range) read as their defaults.
+    // Settings missing from the table (or out of range, or unreadable) read as their defaults.
     DaySettings settings() const;
     Result<> saveSettings(const DaySettings &settings);
 
@@ -40,6 +46,7 @@ public:
 
 private:
     Result<> failure(const char *what) const;
+    SettingsStore bareSettings() const;
     Result<> inTransaction(const char *what, const std::function<bool()> &writes);
 
     sqlite3 *m_db;

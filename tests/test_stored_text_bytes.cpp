@@ -7,6 +7,8 @@
 #include "storage/chapter_book.h"
 #include "storage/data_paths.h"
 #include "typing.h"
+#include "writer/chapter_paragraphs.h"
+#include "writer/model/live_count.h"
 #include "writer/writing_window.h"
 
 #include <QApplication>
@@ -144,6 +146,18 @@ bool openWindow(OpenWindow &open,
     return true;
 }
 
+// The paragraph ledger the window writes from agrees with the whole text: its totals are the live
+// count of the text, its bytes the stored form.
+void expectLedgerAsShown(const OpenWindow &open)
+{
+    const QString text = open.content->toPlainText();
+    const ParagraphLedger &ledger = open.window->paragraphs()->ledger();
+    QCOMPARE(ledger.totals().characters, qint64(liveCount(text)));
+    QCOMPARE(ledger.totals(), dayCount(text));
+    QCOMPARE(ledger.bytes(), toDiskText(text));
+    QCOMPARE(ledger.paragraphCount(), open.content->blockCount());
+}
+
 // The auto-save file and, after the next update ticks, the record hold what the box shows.
 void expectStoredAsShown(const OpenWindow &open)
 {
@@ -181,6 +195,9 @@ void StoredTextBytesTest::sameBytesAfterEdit()
     QVERIFY(openWindow(open));
 
     edit(open.content);
+    expectLedgerAsShown(open);
+    if (QTest::currentTestFailed())
+        return;
     // (The record was stored with bare LF line breaks: any edit that reaches it shows as CR LF.)
     expectStoredAsShown(open);
 }

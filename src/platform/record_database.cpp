@@ -279,9 +279,14 @@ QList<qint64> RecordDatabase::recordIds() const
 QString RecordDatabase::readName() const
 {
     const Row *row = current();
-    if (!row || !m_readName)
+    return row ? readName(row->recno) : QString();
+}
+
+QString RecordDatabase::readName(qint64 recno) const
+{
+    if (!m_readName)
         return {};
-    sqlite3_bind_int64(m_readName, 1, row->recno);
+    sqlite3_bind_int64(m_readName, 1, recno);
     QString name;
     if (sqlite3_step(m_readName) == SQLITE_ROW) {
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_readName, 0));
@@ -314,9 +319,14 @@ QStringList RecordDatabase::readAllNames() const
 QByteArray RecordDatabase::readText() const
 {
     const Row *row = current();
-    if (!row || !m_readText)
+    return row ? readText(row->recno) : QByteArray();
+}
+
+QByteArray RecordDatabase::readText(qint64 recno) const
+{
+    if (!m_readText)
         return {};
-    sqlite3_bind_int64(m_readText, 1, row->recno);
+    sqlite3_bind_int64(m_readText, 1, recno);
     QByteArray bytes;
     if (sqlite3_step(m_readText) == SQLITE_ROW) {
         const auto *blob = static_cast<const char *>(sqlite3_column_blob(m_readText, 0));
@@ -340,14 +350,19 @@ void RecordDatabase::appendBlank()
 bool RecordDatabase::writeFields(QByteArrayView text, const QString &name)
 {
     const Row *row = current();
-    if (!row || !m_write)
+    return row && writeFields(row->recno, text, name);
+}
+
+bool RecordDatabase::writeFields(qint64 recno, QByteArrayView text, const QString &name)
+{
+    if (!m_write)
         return false;
     const QByteArray utf8 = name.toUtf8();
     // Never a null pointer: SQLite would store NULL, which the column refuses, for an empty text.
     sqlite3_bind_blob64(m_write, 1, text.isNull() ? "" : text.data(), sqlite3_uint64(text.size()), SQLITE_STATIC);
     sqlite3_bind_text64(m_write, 2, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8);
-    sqlite3_bind_int64(m_write, 3, row->recno);
-    const bool ok = step(m_write);
+    sqlite3_bind_int64(m_write, 3, recno);
+    const bool ok = step(m_write) && sqlite3_changes(m_db) == 1;
     sqlite3_clear_bindings(m_write);
     m_logPending = m_logPending || ok;
     return ok;

@@ -66,11 +66,16 @@ public:
 
     QString readName() const;
     QByteArray readText() const;
+    // The same of the record with this recno, wherever the cursor is; empty when there is none.
+    QString readName(qint64 recno) const;
+    QByteArray readText(qint64 recno) const;
     // The names of all records in record order, deleted ones included; empty when reading failed.
     QStringList readAllNames() const;
 
     void appendBlank();
     bool writeFields(QByteArrayView text, const QString &name);
+    // The same into the record with this recno, wherever the cursor is; false when there is none.
+    bool writeFields(qint64 recno, QByteArrayView text, const QString &name);
     void markDeleted();
     // Fails with SQLite's words.
     Result<> removeDeleted();

@@ -104,6 +104,16 @@ Chapter ChapterBook::selected() const
     return Chapter{m_db.readName(), fromDiskText(m_db.readText())};
 }
 
+Chapter ChapterBook::chapter(qint64 recno) const
+{
+    return Chapter{m_db.readName(recno), fromDiskText(m_db.readText(recno))};
+}
+
+bool ChapterBook::update(qint64 recno, const QString &name, QByteArrayView storedText)
+{
+    return m_db.writeFields(recno, storedText, name);
+}
+
 bool ChapterBook::update(const QString &name, QByteArrayView storedText)
 {
     return m_db.writeFields(storedText, name);

@@ -40,6 +40,8 @@ public:
     Chapter selected() const;
     // The selected chapter's recno, which the time machine maps to a chapter identity; 0 when none.
     qint64 selectedRecordId() const { return m_db.recordId(); }
+    // The chapter with this recno as stored, whichever is selected; empty when there is none.
+    Chapter chapter(qint64 recno) const;
     // Every record's recno in record order, for the chapter list's rows.
     QList<qint64> recordIds() const { return m_db.recordIds(); }
 
@@ -48,6 +50,8 @@ public:
     bool update(const QString &name, QByteArrayView storedText);
     // The same from the text as the box holds it (LF line breaks, leading spaces still there).
     bool update(const QString &name, const QString &text);
+    // Writes the chapter with this recno, whichever is selected; false when there is none.
+    bool update(qint64 recno, const QString &name, QByteArrayView storedText);
 
     // A new blank chapter at the end of the book, selected.
     void append();

@@ -1,6 +1,6 @@
 #include "writer/auto_save_timer.h"
 
-#include "writer/disk_text_mirror.h"
+#include "writer/chapter_paragraphs.h"
 
 #include <QAction>
 
@@ -12,9 +12,9 @@ constexpr int kSaveDelayMs = 1; // `时钟2`: right after the change, once the k
 constexpr int kRetryAfterFailureMs = 100;
 } // namespace
 
-AutoSaveTimer::AutoSaveTimer(QObject *parent, QPlainTextEdit *content, QAction *enabledSwitch)
+AutoSaveTimer::AutoSaveTimer(QObject *parent, ChapterParagraphs *paragraphs, QAction *enabledSwitch)
     : QObject(parent)
-    , m_text(DiskTextMirror::of(content))
+    , m_text(paragraphs)
     , m_switch(enabledSwitch)
     , m_timer(this)
     , m_pauseFlush(this)
@@ -26,8 +26,8 @@ AutoSaveTimer::AutoSaveTimer(QObject *parent, QPlainTextEdit *content, QAction *
     m_pauseFlush.setInterval(kFlushAfterPauseMs);
     m_pauseFlush.setSingleShot(true);
     connect(&m_pauseFlush, &QTimer::timeout, this, &AutoSaveTimer::flush);
-    connect(m_text, &DiskTextMirror::changed, this, [this](qsizetype firstChangedByte) {
-        m_file.noteChangedFrom(firstChangedByte); // also while the switch is off
+    connect(m_text, &ChapterParagraphs::changed, this, [this](const ParagraphChange &change) {
+        m_file.noteChangedFrom(change.firstChangedByte); // also while the switch is off
         arm();
     });
     connect(enabledSwitch, &QAction::toggled, this, &AutoSaveTimer::arm);

@@ -7,11 +7,10 @@
 #include <QTimer>
 
 class QAction;
-class QPlainTextEdit;
 
 namespace aurvane {
 
-class DiskTextMirror;
+class ChapterParagraphs;
 
 // Drives the auto-save of the writing window: the 1 ms single-shot timer `时钟2`, armed by every change
 // of the text while the switch is ticked, writes the text; an idle window wakes nothing and writes
@@ -22,7 +21,7 @@ class AutoSaveTimer : public QObject
     Q_OBJECT
 public:
     // Saves once soon after creation, so the file holds a chapter loaded before any typing.
-    AutoSaveTimer(QObject *parent, QPlainTextEdit *content, QAction *enabledSwitch);
+    AutoSaveTimer(QObject *parent, ChapterParagraphs *paragraphs, QAction *enabledSwitch);
 
 Q_SIGNALS:
     // After every save: whether the file now holds the text, and if not, why (naming the file).
@@ -33,7 +32,7 @@ private:
     void save();
     void flush();
 
-    DiskTextMirror *m_text;
+    ChapterParagraphs *m_text;
     QAction *m_switch;
     QTimer m_timer;
     QTimer m_pauseFlush;

@@ -3,10 +3,11 @@
 #include "storage/chapter_book.h"
 #include "storage/companion_database.h"
 #include "storage/live_chapter_texts.h"
+#include "writer/chapter_paragraphs.h"
 #include "writer/chapter_text_edit.h"
-#include "writer/live_counter.h"
 
 #include <QDateTime>
+#include <QTextDocument>
 
 namespace aurvane {
 
@@ -33,23 +34,20 @@ Result<> DayRecorder::start(const QString &chapterDatabasePath)
     return read;
 }
 
-void DayRecorder::attach(ChapterTextEdit *content)
+void DayRecorder::attach(ChapterTextEdit *content, ChapterParagraphs *paragraphs)
 {
     m_content = content;
-    // The chapter count already follows the box paragraph by paragraph; the default rule reads it.
-    m_liveCounter = content->findChild<LiveCounter *>();
+    m_paragraphs = paragraphs;
     connect(content, &ChapterTextEdit::authorEditStarting, this, &DayRecorder::onEditStarting);
     connect(content, &ChapterTextEdit::authorEdited, this, &DayRecorder::onEdited);
     // A flag only: the count waits for the tick.
-    connect(content->document(), &QTextDocument::contentsChanged, this, [this] { m_boxChanged = true; });
+    connect(paragraphs, &ChapterParagraphs::changed, this, [this] { m_boxChanged = true; });
 }
 
 DayCount DayRecorder::boxCount() const
 {
-    if (!m_content)
+    if (!m_content || !m_paragraphs)
         return {};
-    if (!m_liveCounter)
-        return dayCount(withoutLeadingSpaces(m_content->toPlainText()));
     // As the chapter update stores the text: without its leading spaces, of which the full-width ones
     // count (and are no punctuation). Only they are looked at, not the whole text.
     const QTextDocument *document = m_content->document();
@@ -61,7 +59,7 @@ DayCount DayRecorder::boxCount() const
         else if (ch != u' ')
             break;
     }
-    DayCount count = m_liveCounter->dayCount();
+    DayCount count = m_paragraphs->totals();
     count.characters -= leadingFullWidth;
     return count;
 }

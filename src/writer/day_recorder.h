@@ -9,9 +9,9 @@
 
 namespace aurvane {
 
+class ChapterParagraphs;
 class ChapterTextEdit;
 class CompanionDatabase;
-class LiveCounter;
 
 // Keeps the day's figures while the author writes: follows the chapter text box (typed and pasted
 // characters, active time), works out the novel's total at every chapter update tick and writes the
@@ -29,8 +29,8 @@ public:
     // an earlier run; fails when the chapter texts cannot be read.
     Result<> start(const QString &chapterDatabasePath);
 
-    // Follows the writing window's chapter text box.
-    void attach(ChapterTextEdit *content);
+    // Follows the writing window's chapter text box: its edits, and its paragraphs for the count.
+    void attach(ChapterTextEdit *content, ChapterParagraphs *paragraphs);
 
     // The writing window's chapter changes, around the moment the box's text is replaced:
     void chapterLeaving(); // the chapter shown stays in the novel
@@ -74,7 +74,7 @@ private:
     DayTracker m_tracker;
     DaySettings m_settings;
     QPointer<ChapterTextEdit> m_content;
-    QPointer<LiveCounter> m_liveCounter;
+    QPointer<ChapterParagraphs> m_paragraphs;
     DayCount m_others; // every live chapter except the one in the box, as stored
     DayCount m_shown;  // the box's chapter at its last count
     bool m_hasShown = false;

@@ -1,6 +1,7 @@
 #include "writer/version_keeper.h"
 
 #include "storage/time_machine.h"
+#include "writer/chapter_paragraphs.h"
 
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -12,8 +13,8 @@ constexpr int kBigEdit = 200;             // characters removed at once
 constexpr int kStillChangingMs = 5 * 60'000;
 } // namespace
 
-VersionKeeper::VersionKeeper(TimeMachine *machine, QPlainTextEdit *content, std::function<Chapter()> currentChapter,
-                             QObject *parent)
+VersionKeeper::VersionKeeper(TimeMachine *machine, QPlainTextEdit *content, ChapterParagraphs *paragraphs,
+                             std::function<Chapter()> currentChapter, QObject *parent)
     : QObject(parent)
     , m_machine(machine)
     , m_content(content)
@@ -24,7 +25,7 @@ VersionKeeper::VersionKeeper(TimeMachine *machine, QPlainTextEdit *content, std:
     m_stillChanging.setSingleShot(true);
     m_stillChanging.setInterval(kStillChangingMs);
     connect(&m_stillChanging, &QTimer::timeout, this, &VersionKeeper::onStillChanging);
-    connect(content->document(), &QTextDocument::contentsChange, this, &VersionKeeper::onContentsChange);
+    connect(paragraphs, &ChapterParagraphs::changed, this, &VersionKeeper::onTextChanged);
     content->installEventFilter(this);
 }
 
@@ -58,11 +59,11 @@ void VersionKeeper::markUnchanged()
     m_stillChanging.stop();
 }
 
-void VersionKeeper::onContentsChange(int, int removed, int added)
+void VersionKeeper::onTextChanged(const ParagraphChange &change)
 {
-    if (m_loading || (removed == 0 && added == 0))
+    if (m_loading || (change.charsRemoved == 0 && change.charsAdded == 0))
         return;
-    if (removed >= kBigEdit && !m_bigEditCovered) {
+    if (change.charsRemoved >= kBigEdit && !m_bigEditCovered) {
         // An edit no key or menu announced (an undo, a drop): the record still holds the text of the
         // last update tick, at most 100 ms old.
         const Chapter chapter = m_currentChapter();

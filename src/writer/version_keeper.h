@@ -11,7 +11,9 @@ class QPlainTextEdit;
 
 namespace aurvane {
 
+class ChapterParagraphs;
 class TimeMachine;
+struct ParagraphChange;
 
 // Takes the versions of the chapter on screen at the moments the writing window does not see itself:
 // every five minutes while the text keeps changing, and before an edit that removes 200 characters or
@@ -25,8 +27,9 @@ public:
         QString name;
         QString storedText; // what the record held at the last update tick
     };
-    VersionKeeper(TimeMachine *machine, QPlainTextEdit *content, std::function<Chapter()> currentChapter,
-                  QObject *parent);
+    // Follows the changes of `content` through its paragraphs.
+    VersionKeeper(TimeMachine *machine, QPlainTextEdit *content, ChapterParagraphs *paragraphs,
+                  std::function<Chapter()> currentChapter, QObject *parent);
 
     // A version of the chapter on screen now, unless its text equals the newest one. True when stored.
     bool take(VersionReason reason);
@@ -50,7 +53,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void onContentsChange(int position, int removed, int added);
+    void onTextChanged(const ParagraphChange &change);
     void onStillChanging();
     bool selectionIsLarge() const;
     static bool editsText(QEvent *event);

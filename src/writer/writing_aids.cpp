@@ -3,7 +3,7 @@
 #include "platform/gui/message_box.h"
 #include "writer/auto_save_timer.h"
 #include "writer/chapter_complete_group.h"
-#include "writer/live_counter.h"
+#include "writer/chapter_paragraphs.h"
 #include "writer/model/half_width.h"
 #include "writer/model/word_statistics.h"
 #include "writer/tools_menu.h"
@@ -17,7 +17,8 @@
 
 namespace aurvane {
 
-WritingAids::WritingAids(QWidget *window, QPlainTextEdit *content, QLineEdit *name, QLabel *countLabel)
+WritingAids::WritingAids(QWidget *window, QPlainTextEdit *content, ChapterParagraphs *paragraphs, QLineEdit *name,
+                         QLabel *countLabel)
     : QObject(window)
     , m_window(window)
     , m_content(content)
@@ -41,12 +42,13 @@ WritingAids::WritingAids(QWidget *window, QPlainTextEdit *content, QLineEdit *na
     connect(m_wideList, &QAction::triggered, this, &WritingAids::wideListRequested);
     connect(m_history, &QAction::triggered, this, &WritingAids::historyRequested);
 
-    auto *counter = new LiveCounter(content);
-    countLabel->setText(QString::number(counter->count()));
-    connect(counter, &LiveCounter::countChanged, countLabel,
-            [countLabel](qint64 count) { countLabel->setText(QString::number(count)); });
+    // The live count: the paragraphs keep it, a change brings the total.
+    countLabel->setText(QString::number(paragraphs->totals().characters));
+    connect(paragraphs, &ChapterParagraphs::changed, countLabel, [countLabel](const ParagraphChange &change) {
+        countLabel->setText(QString::number(change.totals.characters));
+    });
 
-    m_autoSaveTimer = new AutoSaveTimer(this, content, m_autoSave);
+    m_autoSaveTimer = new AutoSaveTimer(this, paragraphs, m_autoSave);
     m_tools = new ToolsMenu(window, m_menuBar, content);
 
     auto *keys = new WritingKeys(content, name, this);

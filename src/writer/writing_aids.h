@@ -16,6 +16,7 @@ namespace aurvane {
 
 class AutoSaveTimer;
 class ToolsMenu;
+class ChapterParagraphs;
 
 // The keyboard commands and writing aids of the writing window: the hidden menu `菜单` with its
 // shortcuts, the commands the keys of `内容` and `名称` ask for (the keys themselves are in
@@ -25,7 +26,8 @@ class WritingAids : public QObject
 {
     Q_OBJECT
 public:
-    WritingAids(QWidget *window, QPlainTextEdit *content, QLineEdit *name, QLabel *countLabel);
+    WritingAids(QWidget *window, QPlainTextEdit *content, ChapterParagraphs *paragraphs, QLineEdit *name,
+                QLabel *countLabel);
 
     AutoSaveTimer *autoSave() const { return m_autoSaveTimer; }
     // Where the novel-wide tools add their commands.

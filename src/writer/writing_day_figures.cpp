@@ -8,12 +8,11 @@
 
 #include <QAction>
 #include <QMenuBar>
-#include <QTimer>
 
 namespace aurvane {
 
-WritingDayFigures::WritingDayFigures(QWidget *window, ChapterTextEdit *content, QTimer *updateTimer, QMenuBar *menu,
-                                     DayRecorder *recorder)
+WritingDayFigures::WritingDayFigures(QWidget *window, ChapterTextEdit *content, ChapterParagraphs *paragraphs,
+                                     QMenuBar *menu, DayRecorder *recorder)
     : QObject(window)
     , m_recorder(recorder)
     , m_progress(new TodayProgress(window))
@@ -23,9 +22,7 @@ WritingDayFigures::WritingDayFigures(QWidget *window, ChapterTextEdit *content, 
     m_progress->setCursor(Qt::PointingHandCursor);
     m_progress->show();
 
-    recorder->attach(content);
-    // After the window's own handler: the figures are written with the chapter they come from.
-    connect(updateTimer, &QTimer::timeout, recorder, &DayRecorder::tick);
+    recorder->attach(content, paragraphs);
     connect(recorder, &DayRecorder::todayChanged, this, &WritingDayFigures::showToday);
     m_progress->setProblem(recorder->writeError());
     connect(recorder, &DayRecorder::writeErrorChanged, m_progress, &TodayProgress::setProblem);

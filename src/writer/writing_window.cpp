@@ -8,9 +8,10 @@
 #include "storage/time_machine.h"
 #include "widgets/bundled_assets.h"
 #include "writer/auto_save_timer.h"
+#include "writer/chapter_paragraphs.h"
+#include "writer/chapter_session.h"
 #include "writer/chapter_text_edit.h"
 #include "writer/day_recorder.h"
-#include "writer/disk_text_mirror.h"
 #include "writer/splitter_bar.h"
 #include "writer/write_failure_notice.h"
 #include "writer/writing_day_figures.h"
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QRegion>
 #include <QSignalBlocker>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -76,7 +76,7 @@ void WritingWindow::buildControls()
     // Every item is a one-line name in one font: one measured item sizes them all, instead of a text
     // layout per chapter when the list of a long novel is first shown.
     m_list->setUniformItemSizes(true);
-    connect(m_list, &QListWidget::currentRowChanged, this, [this] { selectChapter(); });
+    connect(m_list, &QListWidget::currentRowChanged, this, &WritingWindow::selectChapter);
 
     m_newButton = new QPushButton(QStringLiteral("新增"), this);
     m_newButton->setObjectName(QStringLiteral("新增章节"));
@@ -97,8 +97,7 @@ void WritingWindow::buildControls()
     paper.setColor(QPalette::Base, Qt::white);
     paper.setColor(QPalette::Text, Qt::black);
     m_content->setPalette(paper);
-    m_text = DiskTextMirror::of(m_content);
-    connect(m_text, &DiskTextMirror::changed, this, &WritingWindow::onTextChanged);
+    m_paragraphs = new ChapterParagraphs(m_content);
 
     m_updateTimer = new QTimer(this);
     m_updateTimer->setObjectName(QStringLiteral("时钟1"));
@@ -107,7 +106,6 @@ void WritingWindow::buildControls()
 
     m_name = new QLineEdit(this);
     m_name->setObjectName(QStringLiteral("名称"));
-    connect(m_name, &QLineEdit::textChanged, this, [this] { m_nameDirty = true; });
 
     m_splitter = new SplitterBar(this);
     m_splitter->setObjectName(QStringLiteral("分隔条1"));
@@ -130,6 +128,7 @@ void WritingWindow::buildControls()
 
     // Over the count area: tells the author when the chapter or the auto-save cannot be written.
     m_writeNotice = new WriteFailureNotice(this, countCaption->pos());
+    m_session = new ChapterSession(m_book, m_content, m_paragraphs, m_name, m_list, m_writeNotice, this);
 
     auto *keyHelp = new QLabel(QStringLiteral("ESC关闭窗口   F10本章完成   F11章节目录查看  F12字数详细统计"), this);
     keyHelp->setObjectName(QStringLiteral("透明标签3"));
@@ -142,7 +141,7 @@ void WritingWindow::buildControls()
     connect(saveButton, &QPushButton::clicked, this, &WritingWindow::updateChapter);
 
     // Keys, menu, chapter completion, counts and auto-save; created last, so its group lies on top.
-    auto *aids = new WritingAids(this, m_content, m_name, m_countLabel);
+    auto *aids = new WritingAids(this, m_content, m_paragraphs, m_name, m_countLabel);
     connect(aids, &WritingAids::wideListRequested, this, &WritingWindow::applyWideList);
     connect(aids, &WritingAids::hideRequested, this, &WritingWindow::leaveForMainWindow);
     connect(aids->autoSave(), &AutoSaveTimer::saved, m_writeNotice, [this](bool ok, const QString &message) {
@@ -182,6 +181,7 @@ void WritingWindow::finishWriting()
         m_days->chapterLeaving();
     }
     m_book = nullptr;
+    m_session->stop();
     m_days = nullptr;
 }
 
@@ -197,10 +197,7 @@ bool WritingWindow::loadChapters()
         if (!names.isEmpty())
             m_list->setCurrentRow(0);
     }
-    if (!carryOnIfFound(m_book->select(m_list->currentRow())))
-        return false;
-    showSelectedChapter();
-    return true;
+    return carryOnIfFound(m_session->show(m_list->currentRow()));
 }
 
 bool WritingWindow::carryOnIfFound(bool found)
@@ -210,6 +207,7 @@ bool WritingWindow::carryOnIfFound(bool found)
     showMessage(this, QStringLiteral("系统数据库指针跳转错误"), MessageStyle::Exclamation, QStringLiteral("错误"));
     m_updateTimer->stop(); // no chapter is selected now; nothing may be written any more
     m_book = nullptr;
+    m_session->stop();
     endProgram(1);
     return false;
 }
@@ -217,76 +215,30 @@ bool WritingWindow::carryOnIfFound(bool found)
 void WritingWindow::setDayRecorder(DayRecorder *recorder)
 {
     m_days = recorder;
-    new WritingDayFigures(this, static_cast<ChapterTextEdit *>(m_content), m_updateTimer,
+    m_session->setDayRecorder(recorder);
+    new WritingDayFigures(this, static_cast<ChapterTextEdit *>(m_content), m_paragraphs,
                           findChild<QMenuBar *>(QStringLiteral("菜单")), recorder);
 }
 
-void WritingWindow::showSelectedChapter()
-{
-    const Chapter chapter = m_book->selected();
-    if (m_days)
-        m_days->chapterLeaving();
-    beginProgramChange();
-    m_text->expectWholeText(chapter.text);
-    m_content->setPlainText(chapter.text);
-    m_text->expectWholeText();
-    if (m_days)
-        m_days->chapterShown();
-    m_name->setText(chapter.name);
-    endProgramChange();
-    // The record holds what the boxes show (the next tick renames a list item that still shows leading
-    // spaces, without a write: a text that did not decode cleanly must stay as stored until typed over).
-    m_textDirty = false;
-    m_nameDirty = false;
-}
-
-void WritingWindow::selectChapter()
+void WritingWindow::selectChapter(int row)
 {
     if (!m_book)
         return;
-    // The chapter being left keeps what was typed since the last tick: it is still the selected one.
-    updateChapter();
-    takeVersion(VersionReason::LeftChapter);
-    if (carryOnIfFound(m_book->select(m_list->currentRow())))
-        showSelectedChapter();
+    carryOnIfFound(m_session->show(row));
 }
 
 void WritingWindow::updateChapter()
 {
-    if (!m_book)
-        return;
-    const QString name = m_name->text();
-    if (m_textDirty || m_nameDirty) {
-        const QByteArrayView stored = m_text->bytesWithoutLeadingSpaces();
-        if (!m_book->update(name, stored)) {
-            // Stays dirty: the next tick tries again, the text stays on screen, the notice says so.
-            m_writeNotice->setFailed(WriteFailureNotice::Write::ChapterUpdate, paths::chapterDatabase(),
-                                     stored.size(), {});
-            return;
-        }
-        m_writeNotice->setSucceeded(WriteFailureNotice::Write::ChapterUpdate);
-        m_textDirty = false;
-        m_nameDirty = false;
-    }
-    if (QListWidgetItem *item = m_list->currentItem()) {
-        const QString shown = withoutLeadingSpaces(name).toString();
-        if (item->text() != shown)
-            item->setText(shown);
-    }
-}
-
-void WritingWindow::onTextChanged()
-{
-    // Every change of the chapter text passes here once (typing, paste, undo, a chapter loaded), after
-    // the stored bytes have followed it: the one place for what a change sets off. The key path must
-    // not copy, compare or convert the whole text: the next update tick writes the kept bytes.
-    m_textDirty = true;
+    m_session->update();
 }
 
 void WritingWindow::onUpdateTick()
 {
-    const bool changed = m_textDirty || m_nameDirty;
+    const bool changed = m_session->hasUnwrittenChanges();
     updateChapter();
+    // The day's figures after the chapter they come from, so both are written as of the same moment.
+    if (m_days)
+        m_days->tick();
     if (changed) {
         m_quietTicks = 0;
         return;
@@ -304,35 +256,14 @@ void WritingWindow::newChapter()
 {
     if (!m_book)
         return;
-    updateChapter();
-    takeVersion(VersionReason::LeftChapter);
-    m_book->append();
-    if (m_machine)
-        m_machine->identities().appended(m_book->selectedRecordId());
-    m_list->addItem(QString());
-    {
-        const QSignalBlocker blocker(m_list);
-        m_list->setCurrentRow(m_list->count() - 1);
-    }
-    if (m_days)
-        m_days->chapterLeaving();
-    beginProgramChange();
-    m_content->clear();
-    if (m_days)
-        m_days->chapterShown();
-    m_name->clear();
-    endProgramChange();
-    // The blank record already holds these empty texts.
-    m_textDirty = false;
-    m_nameDirty = false;
-    m_content->setFocus();
+    m_session->showNew();
 }
 
 void WritingWindow::deleteChapter()
 {
     if (!m_book)
         return;
-    const int k = m_list->currentRow();
+    const int k = m_session->shownRow();
     if (k < 0 || m_list->count() <= 1)
         return;
     if (!showMessage(this, QStringLiteral("确认删除该记录吗？"), MessageStyle::ConfirmExclamation,
@@ -340,27 +271,7 @@ void WritingWindow::deleteChapter()
         return;
     if (!m_book)
         return;
-    updateChapter(); // whatever was typed while the box was open, before the record goes
-    // The chapter above takes its place; the first chapter gives way to the one below it.
-    const int s = k == 0 ? 0 : k - 1;
-    // Into the recycle bin before the record is marked: a crash between the two leaves the chapter in
-    // both places, never in neither.
-    if (m_machine) {
-        takeVersion(VersionReason::LeftChapter);
-        m_machine->recycleBin().add(m_book->selectedRecordId(), m_name->text(), m_content->toPlainText(), k + 1);
-        if (const QString message = m_machine->takeMessage(); !message.isEmpty())
-            tellCompanionTrouble(message);
-    }
-    if (!carryOnIfFound(m_book->removeAndSelect(k, s)))
-        return;
-    if (m_days)
-        m_days->chapterDropped();
-    {
-        const QSignalBlocker blocker(m_list);
-        delete m_list->takeItem(k);
-        m_list->setCurrentRow(s);
-    }
-    showSelectedChapter();
+    carryOnIfFound(m_session->removeShown());
 }
 
 void WritingWindow::applyWideList()

@@ -16,8 +16,9 @@ class QTimer;
 namespace aurvane {
 
 class ChapterBook;
+class ChapterParagraphs;
+class ChapterSession;
 class DayRecorder;
-class DiskTextMirror;
 class SplitterBar;
 class WriteFailureNotice;
 class TimeMachine;
@@ -42,7 +43,7 @@ public:
     // (the fatal lookup message has been shown and the program told to end).
     bool loadChapters();
 
-    // Writes the boxes into the selected chapter's record when they changed since the last write.
+    // Writes the boxes into the record of the chapter on screen when they changed since the last write.
     void updateChapter();
     // The last write, when the window closes or the program ends: the chapter on screen and its
     // version, the deleted chapters removed for good, the daily figures of that last typing. After it
@@ -80,6 +81,10 @@ public:
     QTimer *updateTimer() const { return m_updateTimer; }
     // Where the novel-wide tools (search, layout, export …) add their commands.
     ToolsMenu *tools() const { return m_tools; }
+    // The chapter text's paragraphs, with their counts and stored bytes.
+    ChapterParagraphs *paragraphs() const { return m_paragraphs; }
+    // The chapter on screen and the one way to show another (or a place in it).
+    ChapterSession *session() const { return m_session; }
 
 Q_SIGNALS:
     // The author left the window for the main window (Esc): the main window takes input again.
@@ -93,16 +98,11 @@ protected:
 
 private:
     void buildControls();
-    void selectChapter();
+    void selectChapter(int row);
     void onUpdateTick();
-    void onTextChanged();
     bool carryOnIfFound(bool found);
-    void showSelectedChapter();
     void onSplitterProposed(int left);
     void applyLayout();
-    // Around a change of the text box the program makes itself (not an edit of the author's).
-    void beginProgramChange();
-    void endProgramChange();
     void showChapterMenu(const QPoint &position);
     void tellCompanionTrouble(const QString &message);
     int outerWidth() const;
@@ -114,7 +114,8 @@ private:
     QPushButton *m_newButton = nullptr;
     QPushButton *m_deleteButton = nullptr;
     QPlainTextEdit *m_content = nullptr;
-    DiskTextMirror *m_text = nullptr; // the text as stored, kept up to date paragraph by paragraph
+    ChapterParagraphs *m_paragraphs = nullptr; // the one reader of the text's changes
+    ChapterSession *m_session = nullptr;
     QLineEdit *m_name = nullptr;
     SplitterBar *m_splitter = nullptr;
     QLabel *m_countLabel = nullptr;
@@ -122,8 +123,6 @@ private:
     QTimer *m_updateTimer = nullptr;
     TimeMachine *m_machine = nullptr;
     VersionKeeper *m_keeper = nullptr;
-    bool m_textDirty = false;
-    bool m_nameDirty = false;
     int m_quietTicks = 0; // quiet update ticks since the last change or checkpoint
     QPointer<DayRecorder> m_days;
     ToolsMenu *m_tools = nullptr;

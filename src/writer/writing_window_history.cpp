@@ -6,6 +6,7 @@
 #include "storage/chapter_book.h"
 #include "storage/data_paths.h"
 #include "storage/time_machine.h"
+#include "writer/chapter_session.h"
 #include "writer/history_window.h"
 #include "writer/version_keeper.h"
 
@@ -14,7 +15,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QSignalBlocker>
 #include <QTextCursor>
 
 namespace aurvane {
@@ -22,16 +22,18 @@ namespace aurvane {
 void WritingWindow::setTimeMachine(TimeMachine *machine)
 {
     m_machine = machine;
-    m_keeper = new VersionKeeper(machine, m_content, [this] {
+    m_keeper = new VersionKeeper(machine, m_content, m_paragraphs, [this] {
         VersionKeeper::Chapter chapter;
         if (m_book) {
-            chapter.recno = m_book->selectedRecordId();
+            chapter.recno = m_session->shownRecordId();
             chapter.name = m_name->text();
-            chapter.storedText = m_book->selected().text;
+            chapter.storedText = m_session->shownAsStored().text;
         }
         return chapter;
     }, this);
+    m_session->setTimeMachine(machine, m_keeper);
     connect(m_keeper, &VersionKeeper::companionTrouble, this, &WritingWindow::tellCompanionTrouble);
+    connect(m_session, &ChapterSession::companionTrouble, this, &WritingWindow::tellCompanionTrouble);
 }
 
 bool WritingWindow::takeVersion(VersionReason reason)
@@ -43,21 +45,7 @@ bool WritingWindow::takeVersion(VersionReason reason)
 
 int WritingWindow::selectedRow() const
 {
-    return m_list->currentRow();
-}
-
-void WritingWindow::beginProgramChange()
-{
-    if (m_keeper)
-        m_keeper->setLoading(true);
-}
-
-void WritingWindow::endProgramChange()
-{
-    if (m_keeper) {
-        m_keeper->setLoading(false);
-        m_keeper->markUnchanged();
-    }
+    return m_session->shownRow();
 }
 
 void WritingWindow::openHistory()
@@ -71,7 +59,7 @@ void WritingWindow::openHistory()
         return;
     }
     updateChapter();
-    auto *history = new HistoryWindow(m_machine, m_book->selectedRecordId(), m_content->toPlainText(), this);
+    auto *history = new HistoryWindow(m_machine, m_session->shownRecordId(), m_content->toPlainText(), this);
     connect(history, &HistoryWindow::versionRestoreRequested, this, &WritingWindow::restoreVersion);
     connect(history, &HistoryWindow::chapterRestoreRequested, this, &WritingWindow::restoreChapter);
     // Back to typing where the author left off once the window closes.
@@ -106,22 +94,7 @@ void WritingWindow::restoreChapter(const QString &name, const QString &text, qin
 {
     if (!m_book || !m_machine)
         return;
-    updateChapter();
-    takeVersion(VersionReason::LeftChapter);
-    m_book->append();
-    const qint64 recno = m_book->selectedRecordId();
-    if (recycleEntry > 0)
-        m_machine->recycleBin().restored(recycleEntry, recno);
-    else
-        m_machine->identities().appended(recno);
-    m_book->update(name, text);
-    {
-        const QSignalBlocker blocker(m_list);
-        m_list->addItem(withoutLeadingSpaces(name).toString());
-        m_list->setCurrentRow(m_list->count() - 1);
-    }
-    showSelectedChapter();
-    m_content->setFocus(Qt::OtherFocusReason);
+    m_session->showRestored(name, text, recycleEntry);
 }
 
 void WritingWindow::showChapterMenu(const QPoint &position)

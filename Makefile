@@ -7,6 +7,11 @@ CMAKE_FLAGS ?=
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DAURVANE_WERROR=ON
 endif
+# Rebuilds of the same sources (another work tree, a clean clone) come from the compiler cache when
+# there is one.
+ifneq ($(shell command -v ccache 2>/dev/null),)
+CMAKE_FLAGS += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+endif
 JOBS ?= $(shell nproc)
 
 .PHONY: all deps build test run install bench package clean

@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 using namespace aurvane;
 
 namespace {
@@ -28,6 +31,52 @@ QList<BackupSet> setsAt(const QList<QDateTime> &moments)
         sets.append({moment, moment.toString(QStringLiteral("yyyy-MM-dd HH-mm-ss")), {}, {}});
     return sets;
 }
+
+// What happened to the names in one folder, in order, as the kernel reports it: "created <name>",
+// "written <name>", "renamed <from> -> <to>".
+class FolderEvents
+{
+public:
+    explicit FolderEvents(const QString &folder)
+        : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            inotify_add_watch(m_fd, QFile::encodeName(folder).constData(),
+                              IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO);
+    }
+    ~FolderEvents()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool isWatching() const { return m_fd >= 0; }
+
+    QStringList take()
+    {
+        QStringList events;
+        QHash<quint32, QString> movedFrom; // by the cookie that pairs the two halves of a rename
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t got; (got = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                const QString name = event->len ? QFile::decodeName(event->name) : QString();
+                if (event->mask & IN_CREATE)
+                    events.append(QStringLiteral("created ") + name);
+                if (event->mask & (IN_MODIFY | IN_CLOSE_WRITE))
+                    events.append(QStringLiteral("written ") + name);
+                if (event->mask & IN_MOVED_FROM)
+                    movedFrom.insert(event->cookie, name);
+                if (event->mask & IN_MOVED_TO)
+                    events.append(QStringLiteral("renamed %1 -> %2").arg(movedFrom.take(event->cookie), name));
+                at += ssize_t(sizeof(inotify_event)) + event->len;
+            }
+        }
+        return events;
+    }
+
+private:
+    int m_fd;
+};
 } // namespace
 
 class DatabaseBackupTest : public QObject
@@ -35,6 +84,7 @@ class DatabaseBackupTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void backupCopiesBothDatabasesWhileTheyAreOpen();
+    void aBackupGetsItsNameOnlyWhenWhole();
     void keepingRule_data();
     void keepingRule();
     void manyBackupsKeepTheLastThirtyAndTheFirstOfEachMonth();
@@ -77,6 +127,31 @@ void DatabaseBackupTest::backupCopiesBothDatabasesWhileTheyAreOpen()
     QCOMPARE(listDatabaseBackups().first().key, QStringLiteral("2026-12-13 09-30-05 (2)"));
 }
 
+void DatabaseBackupTest::aBackupGetsItsNameOnlyWhenWhole()
+{
+    // A copy cut off by a kill must never sit under a backup's name: it is written as ".part" and
+    // renamed once whole, so the final name is never created or written to.
+    test::ProgramDirFixture dir;
+    dir.createDatabase({{QStringLiteral("第一章"), QStringLiteral("第一章的正文")}});
+    TimeMachine machine;
+    QVERIFY(machine.open());
+    QVERIFY(machine.versions().take(1, QStringLiteral("第一章"), QStringLiteral("第一章的正文"), VersionReason::Daily));
+    QVERIFY(QDir().mkpath(paths::databaseBackupFolder()));
+    FolderEvents events(paths::databaseBackupFolder());
+    QVERIFY(events.isWatching());
+
+    QVERIFY(backUpDatabases(QDateTime(QDate(2026, 12, 13), QTime(9, 30, 5))));
+    const QStringList happened = events.take();
+    const QStringList finalNames{QStringLiteral("2026-12-13 09-30-05 data.edb"),
+                                 QStringLiteral("2026-12-13 09-30-05 写作记录.db")};
+    QCOMPARE(backupFiles(), finalNames);
+    for (const QString &name : finalNames) {
+        QVERIFY2(happened.contains(QStringLiteral("renamed %1.part -> %1").arg(name)), qPrintable(happened.join(u'\n')));
+        QVERIFY2(!happened.contains(QStringLiteral("created ") + name), qPrintable(happened.join(u'\n')));
+        QVERIFY2(!happened.contains(QStringLiteral("written ") + name), qPrintable(happened.join(u'\n')));
+    }
+}
+
 void DatabaseBackupTest::keepingRule_data()
 {
     QTest::addColumn<QList<QDateTime>>("moments");
@@ -89,6 +164,12 @@ void DatabaseBackupTest::keepingRule_data()
     // first of their months and stay, Feb 2 goes.
     QTest::newRow("33 days") << daily << QStringList{QStringLiteral("2026-02-02 22-00-00")};
     QTest::newRow("30 sets keep all") << daily.mid(0, 30) << QStringList{};
+    // A month is a month of one year: March 2026 keeps its own first set beside the one of March 2025.
+    QList<QDateTime> twoMarches{QDateTime(QDate(2025, 3, 10), QTime(20, 0))};
+    for (int i = 0; i < 33; ++i)
+        twoMarches.append(QDateTime(QDate(2026, 3, 1), QTime(20, 0)).addDays(i));
+    QTest::newRow("the same month a year later")
+        << twoMarches << QStringList{QStringLiteral("2026-03-02 20-00-00"), QStringLiteral("2026-03-03 20-00-00")};
 }
 
 void DatabaseBackupTest::keepingRule()

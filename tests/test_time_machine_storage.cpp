@@ -95,6 +95,8 @@ private Q_SLOTS:
     void reusedRecordNumberStartsANewChapter();
     void mismatchAfterACrashStartsANewChapter();
     void recycleBinKeepsThirtyDaysAndRestoresWithVersions();
+    void recycleBinEdgeOfThirtyDays_data();
+    void recycleBinEdgeOfThirtyDays();
     void firstTimeTodayOncePerDay();
 };
 
@@ -125,25 +127,46 @@ void TimeMachineStorageTest::freshDatabaseHasEverySchemaStep()
 void TimeMachineStorageTest::unusableFileIsSetAsideAndAFreshOneStarted_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("garbage bytes") << QStringLiteral("garbage");
-    QTest::newRow("truncated database") << QStringLiteral("truncated");
-    QTest::newRow("from a newer program") << QStringLiteral("newer");
-    QTest::newRow("read-only file") << QStringLiteral("readonly");
+    QTest::addColumn<bool>("withLog"); // a killed run left its -wal and -shm beside the file
+    QTest::newRow("garbage bytes") << QStringLiteral("garbage") << false;
+    QTest::newRow("truncated database") << QStringLiteral("truncated") << false;
+    QTest::newRow("from a newer program") << QStringLiteral("newer") << false;
+    QTest::newRow("read-only file") << QStringLiteral("readonly") << false;
+    QTest::newRow("garbage bytes, its log beside it") << QStringLiteral("garbage") << true;
+    QTest::newRow("truncated database, its log beside it") << QStringLiteral("truncated") << true;
 }
 
 void TimeMachineStorageTest::unusableFileIsSetAsideAndAFreshOneStarted()
 {
     QFETCH(QString, kind);
+    QFETCH(bool, withLog);
     test::ProgramDirFixture dir;
     dir.createDatabase({{QStringLiteral("第一章"), {}}});
     const QString path = paths::companionDatabase();
+    const QString relative = QStringLiteral("小说数据/写作记录.db");
+    QByteArray killedFile, killedLog, killedIndex; // the three files as a kill would have left them
     {
         TimeMachine first;
         QVERIFY(first.open());
-        for (int i = 0; i < 40; ++i)
+        for (int i = 0; i < 40; ++i) {
             first.versions().take(1, QStringLiteral("第一章"), chineseText(2000, i), VersionReason::LeftChapter);
+            // Half the versions in the file itself, the rest only in the log.
+            if (i == 19)
+                sqlite3_exec(first.database().handle(), "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        }
         if (kind == u"newer")
             sqlite3_exec(first.database().handle(), "PRAGMA user_version=999", nullptr, nullptr, nullptr);
+        if (withLog) {
+            killedFile = dir.read(relative);
+            killedLog = dir.read(relative + QStringLiteral("-wal"));
+            killedIndex = dir.read(relative + QStringLiteral("-shm"));
+            QVERIFY(!killedLog.isEmpty() && !killedIndex.isEmpty());
+        }
+    }
+    if (withLog) {
+        dir.write(relative, killedFile);
+        dir.write(relative + QStringLiteral("-wal"), killedLog);
+        dir.write(relative + QStringLiteral("-shm"), killedIndex);
     }
     test::ScopedNoOverride noOverride;
     if (kind == u"garbage") {
@@ -172,6 +195,11 @@ void TimeMachineStorageTest::unusableFileIsSetAsideAndAFreshOneStarted()
     QVERIFY2(filesIn(dir.file(QStringLiteral("小说数据"))).contains(aside),
              qPrintable(filesIn(dir.file(QStringLiteral("小说数据"))).join(u',')));
     QCOMPARE(dir.read(QStringLiteral("小说数据/") + aside), before);
+    // The log may hold the last writes: it goes along byte for byte, and so does its index.
+    if (withLog) {
+        QCOMPARE(dir.read(QStringLiteral("小说数据/") + aside + QStringLiteral("-wal")), killedLog);
+        QVERIFY(QFileInfo::exists(dir.file(QStringLiteral("小说数据/") + aside + QStringLiteral("-shm"))));
+    }
 
     // The fresh file works.
     QCOMPARE(machine.database().schemaVersion(), int(companionMigrations().size()));
@@ -246,8 +274,20 @@ void TimeMachineStorageTest::thinningRule_data()
 
     constexpr int hour = 60, day = 24 * 60;
     QTest::newRow("all of the last 48 hours stay") << QList<int>{1, 2, 3, 47 * hour, 48 * hour} << QList<int>{};
+    // Up to 48 hours nothing is thinned, even within one hour; a minute beyond, the hour keeps its newest.
+    QTest::newRow("just inside 48 hours every version stays")
+        << QList<int>{47 * hour + 10, 47 * hour + 40, 47 * hour + 59} << QList<int>{};
+    QTest::newRow("just past 48 hours the hour keeps its newest")
+        << QList<int>{48 * hour + 1, 48 * hour + 30} << QList<int>{1};
     QTest::newRow("older: the newest of each hour stays")
         << QList<int>{49 * hour + 5, 49 * hour + 10, 49 * hour + 50, 50 * hour + 30} << QList<int>{1, 2};
+    // On the thirtieth day an hour still keeps its own version; a day further, the day keeps one.
+    QTest::newRow("just inside 30 days each hour keeps its newest")
+        << QList<int>{29 * day + 2 * hour + 10, 29 * day + 2 * hour + 40, 29 * day + 3 * hour + 10,
+                      30 * day - 1}
+        << QList<int>{1};
+    QTest::newRow("just past 30 days the day keeps its newest")
+        << QList<int>{30 * day + 1, 30 * day + hour, 30 * day + 2 * hour} << QList<int>{1, 2};
     QTest::newRow("beyond 30 days: the newest of each day stays")
         << QList<int>{31 * day + 60, 31 * day + 120, 31 * day + 180, 40 * day + 60, 40 * day + 90}
         << QList<int>{1, 2, 4};
@@ -438,6 +478,32 @@ void TimeMachineStorageTest::recycleBinKeepsThirtyDaysAndRestoresWithVersions()
     QCOMPARE(machine.recycleBin().purge(), 1);
     QVERIFY(machine.recycleBin().entries().isEmpty());
     QCOMPARE(countRows(machine, "SELECT COUNT(*) FROM texts"), 1); // the restored chapter's version
+}
+
+void TimeMachineStorageTest::recycleBinEdgeOfThirtyDays_data()
+{
+    QTest::addColumn<qint64>("ageInSeconds");
+    QTest::addColumn<bool>("stays");
+    constexpr qint64 thirtyDays = 30LL * 24 * 3600;
+    QTest::newRow("a minute before 30 days") << thirtyDays - 60 << true;
+    QTest::newRow("a minute after 30 days") << thirtyDays + 60 << false;
+}
+
+void TimeMachineStorageTest::recycleBinEdgeOfThirtyDays()
+{
+    QFETCH(qint64, ageInSeconds);
+    QFETCH(bool, stays);
+    test::ProgramDirFixture dir;
+    HandClock hand;
+    TimeMachine machine(hand.clock());
+    QVERIFY(machine.open(dir.file(QStringLiteral("写作记录.db"))));
+    QVERIFY(machine.versions().take(4, QStringLiteral("旧章"), QStringLiteral("旧章的第一稿"), VersionReason::LeftChapter));
+    QVERIFY(machine.recycleBin().add(4, QStringLiteral("旧章"), QStringLiteral("旧章的定稿"), 3));
+    hand.now = hand.now.addSecs(ageInSeconds);
+    QCOMPARE(machine.recycleBin().purge(), stays ? 0 : 1);
+    QCOMPARE(machine.recycleBin().entries().size(), stays ? 1 : 0);
+    // The deleted chapter's versions go with its entry, not before.
+    QCOMPARE(countRows(machine, "SELECT COUNT(*) FROM versions"), stays ? 1 : 0);
 }
 
 void TimeMachineStorageTest::firstTimeTodayOncePerDay()

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
@@ -75,6 +76,10 @@ QString longText(int length, QChar ch = u'字')
         text += i % 20 == 19 ? QChar(u'。') : ch;
     return text;
 }
+
+// Ends what is added before a moment: F12 has full-width punctuation to convert.
+const QString kEnding = QStringLiteral("，！");
+constexpr int kNoVersion = -1;
 
 const QList<QPair<QString, QString>> kChapters = {
     {QStringLiteral("第一章"), QStringLiteral("第一章的正文。")},
@@ -166,6 +171,7 @@ private Q_SLOTS:
     void momentsThatTakeAVersion();
     void noVersionWithoutAChange();
     void everyFiveMinutesWhileChanging();
+    void everyFiveMinutesThroughSteadyTyping();
     void keyboardRestoresAVersionIntoWindowAndRecord();
     void deletedChapterComesBackFromTheBin();
     void rightClickOnTheListOpensHistory();
@@ -177,34 +183,47 @@ private Q_SLOTS:
 void TimeMachineWritingTest::momentsThatTakeAVersion_data()
 {
     QTest::addColumn<QString>("action");
-    QTest::addColumn<int>("reason");
-    QTest::newRow("another chapter selected") << QStringLiteral("select") << int(VersionReason::LeftChapter);
-    QTest::newRow("新增") << QStringLiteral("new") << int(VersionReason::LeftChapter);
-    QTest::newRow("删除") << QStringLiteral("delete") << int(VersionReason::LeftChapter);
-    QTest::newRow("Esc hides the window") << QStringLiteral("escape") << int(VersionReason::LeftChapter);
-    QTest::newRow("the window closes") << QStringLiteral("close") << int(VersionReason::LeftChapter);
-    QTest::newRow("F12 converts to half-width") << QStringLiteral("F12") << int(VersionReason::BeforeHalfWidth);
-    QTest::newRow("select-all and type") << QStringLiteral("select all and type") << int(VersionReason::BeforeBigEdit);
-    QTest::newRow("paste over a selection") << QStringLiteral("paste") << int(VersionReason::BeforeBigEdit);
-    QTest::newRow("an undo that removes much") << QStringLiteral("undo") << int(VersionReason::BeforeBigEdit);
+    QTest::addColumn<int>("appended"); // characters added to the chapter before the moment
+    QTest::addColumn<int>("reason");   // kNoVersion: the moment takes none
+    QTest::newRow("another chapter selected") << QStringLiteral("select") << 300 << int(VersionReason::LeftChapter);
+    QTest::newRow("新增") << QStringLiteral("new") << 300 << int(VersionReason::LeftChapter);
+    QTest::newRow("删除") << QStringLiteral("delete") << 300 << int(VersionReason::LeftChapter);
+    QTest::newRow("Esc hides the window") << QStringLiteral("escape") << 300 << int(VersionReason::LeftChapter);
+    QTest::newRow("the window closes") << QStringLiteral("close") << 300 << int(VersionReason::LeftChapter);
+    QTest::newRow("F12 converts to half-width") << QStringLiteral("F12") << 300 << int(VersionReason::BeforeHalfWidth);
+    QTest::newRow("select-all and type") << QStringLiteral("select all and type") << 300 << int(VersionReason::BeforeBigEdit);
+    QTest::newRow("paste over a selection") << QStringLiteral("paste") << 300 << int(VersionReason::BeforeBigEdit);
+    QTest::newRow("an undo that removes much") << QStringLiteral("undo") << 300 << int(VersionReason::BeforeBigEdit);
+    // 200 characters removed at once is a big edit, 199 is not: the whole chapter selected and typed
+    // over, or an undo of a paste of that many.
+    const int chapterAround = int(kChapters[0].second.size() + kEnding.size());
+    QTest::newRow("select-all and type over exactly 200")
+        << QStringLiteral("select all and type") << 200 - chapterAround << int(VersionReason::BeforeBigEdit);
+    QTest::newRow("select-all and type over 199")
+        << QStringLiteral("select all and type") << 199 - chapterAround << kNoVersion;
+    QTest::newRow("paste over exactly 200") << QStringLiteral("paste") << 200 - chapterAround
+                                            << int(VersionReason::BeforeBigEdit);
+    QTest::newRow("an undo that removes exactly 200") << QStringLiteral("undo") << 200 << int(VersionReason::BeforeBigEdit);
+    QTest::newRow("an undo that removes 199") << QStringLiteral("undo") << 199 << kNoVersion;
 }
 
 void TimeMachineWritingTest::momentsThatTakeAVersion()
 {
     QFETCH(QString, action);
+    QFETCH(int, appended);
     QFETCH(int, reason);
     Session session;
     QVERIFY(session.start());
     // What the version must hold: the text on screen right before the moment.
-    QString expected = kChapters[0].second + longText(300) + QStringLiteral("，！");
+    QString expected = kChapters[0].second + longText(appended) + kEnding;
     if (action == u"undo") {
-        QApplication::clipboard()->setText(longText(300));
+        QApplication::clipboard()->setText(longText(appended));
         session.content->moveCursor(QTextCursor::End);
         QTest::keyClick(session.content, Qt::Key_V, Qt::ControlModifier);
-        expected = kChapters[0].second + longText(300);
+        expected = kChapters[0].second + longText(appended);
         QVERIFY(test::waitForUpdateTicks(session.run->window, 2)); // the record holds the paste
     } else {
-        session.append(longText(300) + QStringLiteral("，！"));
+        session.append(longText(appended) + kEnding);
     }
     const int before = int(versionsNamed(QStringLiteral("第一章")).size());
 
@@ -240,6 +259,10 @@ void TimeMachineWritingTest::momentsThatTakeAVersion()
         QCOMPARE(session.content->toPlainText(), kChapters[0].second);
     }
     const QList<StoredVersion> versions = versionsNamed(QStringLiteral("第一章"));
+    if (reason == kNoVersion) {
+        QCOMPARE(versions.size(), before);
+        return;
+    }
     QCOMPARE(versions.size(), before + 1);
     QCOMPARE(int(versions.last().reason), reason);
     QCOMPARE(versions.last().text, expected);
@@ -283,6 +306,41 @@ void TimeMachineWritingTest::everyFiveMinutesWhileChanging()
     QCOMPARE(versionsNamed(QStringLiteral("第一章")).size(), 2);
     session.typeAtEnd(QStringLiteral("又写"));
     QVERIFY(QTest::qWaitFor([] { return versionsNamed(QStringLiteral("第一章")).size() == 3; }));
+}
+
+void TimeMachineWritingTest::everyFiveMinutesThroughSteadyTyping()
+{
+    // The five minutes count from the first change, not from the last: an author who never pauses
+    // still gets a version every period.
+    Session session;
+    QVERIFY(session.start());
+    auto *timer = session.run->window->findChild<QTimer *>(QStringLiteral("版本时钟"));
+    QVERIFY(timer);
+    constexpr int period = 400; // five minutes, shortened; a key every twentieth of it
+    timer->setInterval(period);
+    QElapsedTimer typing;
+    typing.start();
+    QString typed;
+    while (typing.elapsed() < 8 * period) {
+        const QString key(QChar(char16_t(u'甲' + typed.size() % 50)));
+        session.typeAtEnd(key);
+        typed += key;
+        QTest::qWait(period / 20);
+    }
+    QList<StoredVersion> taken = versionsNamed(QStringLiteral("第一章"));
+    taken.removeIf([](const StoredVersion &version) { return version.reason != VersionReason::StillChanging; });
+    QVERIFY2(taken.size() >= 3, qPrintable(QStringLiteral("%1 versions in %2 periods of typing")
+                                               .arg(taken.size())
+                                               .arg(typing.elapsed() / period)));
+    // Each holds the text of its moment: what had been typed so far, more each time.
+    qsizetype previous = 0;
+    for (const StoredVersion &version : taken) {
+        QVERIFY(version.text.startsWith(kChapters[0].second));
+        const QString part = version.text.mid(kChapters[0].second.size());
+        QVERIFY(typed.startsWith(part));
+        QVERIFY(part.size() > previous);
+        previous = part.size();
+    }
 }
 
 void TimeMachineWritingTest::keyboardRestoresAVersionIntoWindowAndRecord()

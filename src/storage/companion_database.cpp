@@ -99,7 +99,6 @@ bool CompanionDatabase::open(const QString &path)
     QString reason;
     if (openExisting(&reason) && migrate(&reason))
         return true;
-    close();
     return setAsideAndStartFresh(reason);
 }
 
@@ -176,6 +175,10 @@ bool CompanionDatabase::migrate(QString *reason)
 
 bool CompanionDatabase::setAsideAndStartFresh(const QString &reason)
 {
+    // Closing the last connection would copy the log into the file and delete it: the file set aside
+    // must stay as it was found, its log beside it.
+    if (m_db)
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     close();
     const QString shown = native(m_path);
     if (QFileInfo::exists(m_path)) {

@@ -49,6 +49,12 @@ public:
     // The same from the text as the box holds it (LF line breaks, leading spaces still there).
     bool update(const QString &name, const QString &text);
 
+    // Several chapters by recno, as stored (the text in its bytes); false when one is missing.
+    bool storedChapters(const QList<qint64> &recnos, QList<RecordDatabase::Fields> *chapters) const;
+    // Writes these chapters (names and stored texts) in one transaction: all or none. The selection
+    // stays where it was. A failure says in Chinese why.
+    Result<> replaceTexts(const QList<RecordDatabase::Fields> &chapters);
+
     // A new blank chapter at the end of the book, selected.
     void append();
 

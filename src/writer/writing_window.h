@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -17,6 +19,11 @@ namespace aurvane {
 
 class ChapterBook;
 class DayRecorder;
+class FindBar;
+class NovelEditor;
+class NovelReader;
+class NovelSearch;
+class NovelSearchWindow;
 class DiskTextMirror;
 class SplitterBar;
 class WriteFailureNotice;
@@ -69,6 +76,12 @@ public:
     // the recycle bin (`recycleEntry` > 0) keeps its versions.
     void restoreChapter(const QString &name, const QString &text, qint64 recycleEntry);
     int selectedRow() const;
+    // Shows the chapter in list row `row` (selected as a click on the list selects it) with the range
+    // from `start` of `length` characters selected in `内容`, in the middle of the view, and gives
+    // `内容` the focus with that selection (no focus aid).
+    void showChapterAt(int row, int start, int length);
+    // Ctrl+Shift+F: the window 全文搜索, opened or brought forward.
+    void openNovelSearch();
 
     WriterLayout layout() const { return m_layout; }
 
@@ -80,6 +93,10 @@ public:
     QTimer *updateTimer() const { return m_updateTimer; }
     // Where the novel-wide tools (search, layout, export …) add their commands.
     ToolsMenu *tools() const { return m_tools; }
+    // The find bar under `内容` (Ctrl+F, Ctrl+H).
+    FindBar *findBar() const { return m_findBar; }
+    // 全文搜索 once it has been opened.
+    NovelSearchWindow *novelSearchWindow() const;
 
 Q_SIGNALS:
     // The author left the window for the main window (Esc): the main window takes input again.
@@ -105,6 +122,7 @@ private:
     void endProgramChange();
     void showChapterMenu(const QPoint &position);
     void tellCompanionTrouble(const QString &message);
+    void buildSearch();
     int outerWidth() const;
     int outerHeight() const;
 
@@ -127,6 +145,11 @@ private:
     int m_quietTicks = 0; // quiet update ticks since the last change or checkpoint
     QPointer<DayRecorder> m_days;
     ToolsMenu *m_tools = nullptr;
+    FindBar *m_findBar = nullptr;
+    std::unique_ptr<NovelReader> m_reader; // the novel as 全文搜索 reads it
+    std::unique_ptr<NovelSearch> m_search;
+    std::unique_ptr<NovelEditor> m_novelEditor;
+    QPointer<NovelSearchWindow> m_searchWindow;
 };
 
 } // namespace aurvane

@@ -20,6 +20,7 @@
 #include "writer/search/search_result_model.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -43,6 +44,15 @@ QList<ChapterRecord> corpusRecords(int chapters, qint64 characters)
     for (const auto &chapter : test::corpusNovel(chapters, characters))
         records.append({chapter.first, QString(chapter.second).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))});
     return records;
+}
+
+// One character typed, as an input method commits it.
+void typeCharacter(QWidget *box, const QString &character)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
+    QCoreApplication::sendEvent(box, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, character);
+    QCoreApplication::sendEvent(box, &release);
 }
 
 // Until the results are laid out and painted.
@@ -127,13 +137,13 @@ void benchFindInChapter()
     harness.focusContent();
     QTest::keyClick(harness.content(), Qt::Key_F, Qt::ControlModifier);
     auto *query = harness.window()->findBar()->findChild<QLineEdit *>(QStringLiteral("查找内容"));
-    QTest::keyClicks(query, QStringLiteral("宝"));
+    typeCharacter(query, QStringLiteral("宝"));
     drainEvents(harness.autoSaveTimer());
     std::vector<double> runs;
     for (int i = -2; i < kFindRuns; ++i) {
         // One key in the query box: every hit found again, those in sight marked, the view repainted.
         const auto start = Clock::now();
-        QTest::keyClicks(query, QStringLiteral("玉"));
+        typeCharacter(query, QStringLiteral("玉"));
         drainEvents(harness.autoSaveTimer());
         const double took = elapsedNs(start);
         if (i >= 0)

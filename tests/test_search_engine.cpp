@@ -235,14 +235,14 @@ void SearchEngineTest::contextAroundHit()
     const QString text = QStringLiteral("一二三四五六七八九十\n甲乙丙丁戊己庚辛壬癸玄德子丑寅卯辰巳午未申酉戌亥天地");
     const HitContext context = contextOf(text, int(text.indexOf(QStringLiteral("玄德"))), 2, 20);
     QCOMPARE(context.hit, QStringLiteral("玄德"));
-    QCOMPARE(context.before, QStringLiteral("一二三四五六七八九十 甲乙丙丁戊己庚辛壬癸"));
+    QCOMPARE(context.before, QStringLiteral("二三四五六七八九十 甲乙丙丁戊己庚辛壬癸")); // 20 characters
     QCOMPARE(context.after, QStringLiteral("子丑寅卯辰巳午未申酉戌亥天地"));
     const HitContext start = contextOf(text, 0, 1, 3);
     QCOMPARE(start.before, QString());
     QCOMPARE(start.after, QStringLiteral("二三四"));
     // A surrogate pair at the edge stays whole.
     const QString emoji = QStringLiteral("😀ab玄");
-    QCOMPARE(contextOf(emoji, 3, 1, 2).before, QStringLiteral("😀ab"));
+    QCOMPARE(contextOf(emoji, 3, 1, 2).before, QStringLiteral("😀a"));
 }
 
 void SearchEngineTest::replaceThenUndoIsByteIdentical()

@@ -2,6 +2,7 @@
 // to a hit and the replace across the novel with its undo, through real keys on the real windows.
 #include "message_box_watcher.h"
 #include "program_dir_fixture.h"
+#include "typing.h"
 
 #include "platform/record_database.h"
 #include "storage/chapter_book.h"
@@ -19,7 +20,6 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QtTest>
 
 using namespace aurvane;
@@ -102,8 +102,9 @@ struct Writer {
     {
         QTest::keyClick(content, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
         NovelSearchWindow *search = window->novelSearchWindow();
-        if (search)
-            QTest::qWaitForWindowActive(search);
+        // A window with a parent counts as active for QWindow while its parent is: ask the widget.
+        if (search && !QTest::qWaitFor([search] { return search->isActiveWindow(); }))
+            return nullptr;
         return search;
     }
 };
@@ -138,7 +139,7 @@ void SearchWritingTest::findBarWalksTheHits()
     QLineEdit *query = w.barBox(QStringLiteral("查找内容"));
     QVERIFY(w.bar()->isVisible());
     QVERIFY(query->hasFocus());
-    QTest::keyClicks(query, QStringLiteral("玄德"));
+    test::typeText(query, QStringLiteral("玄德"));
     QCOMPARE(w.status(), QStringLiteral("第 1 / 3 处"));
     QCOMPARE(w.selectionStart(), 0);
     QCOMPARE(w.selected(), QStringLiteral("玄德"));
@@ -160,14 +161,14 @@ void SearchWritingTest::findBarWalksTheHits()
     QTest::keyClick(query, Qt::Key_F3, Qt::ShiftModifier);
     QCOMPARE(w.status(), QStringLiteral("第 2 / 3 处"));
     // Typing updates the hits.
-    QTest::keyClicks(query, QStringLiteral("拜"));
+    test::typeText(query, QStringLiteral("拜"));
     QCOMPARE(w.status(), QStringLiteral("第 1 / 1 处"));
     QTest::keyClick(query, Qt::Key_Backspace);
     QTest::keyClick(query, Qt::Key_Backspace);
     QTest::keyClick(query, Qt::Key_Backspace);
     QCOMPARE(w.status(), QString());
     QVERIFY(w.content->extraSelections().isEmpty());
-    QTest::keyClicks(query, QStringLiteral("关羽"));
+    test::typeText(query, QStringLiteral("关羽"));
     QCOMPARE(w.status(), QStringLiteral("无结果"));
 }
 
@@ -185,7 +186,7 @@ void SearchWritingTest::findBarStartsAtTheCaretAndTakesTheSelection()
     QCOMPARE(query->selectedText(), QStringLiteral("拜谢"));
     QCOMPARE(w.status(), QStringLiteral("第 1 / 1 处"));
     // A new query counts from the caret: the first hit at or after it.
-    QTest::keyClicks(query, QStringLiteral("玄德"));
+    test::typeText(query, QStringLiteral("玄德"));
     QCOMPARE(w.status(), QStringLiteral("第 3 / 3 处"));
     // Ctrl+F works from the name box too.
     QTest::keyClick(query, Qt::Key_Escape);
@@ -200,7 +201,7 @@ void SearchWritingTest::escClosesOnlyTheBar()
     w.content->moveCursor(QTextCursor::Start);
     QTest::keyClick(w.content, Qt::Key_F, Qt::ControlModifier);
     QLineEdit *query = w.barBox(QStringLiteral("查找内容"));
-    QTest::keyClicks(query, QStringLiteral("玄德"));
+    test::typeText(query, QStringLiteral("玄德"));
     QTest::keyClick(query, Qt::Key_Return);
     const int hit = w.selectionStart();
     QTest::keyClick(query, Qt::Key_Escape);
@@ -213,7 +214,7 @@ void SearchWritingTest::escClosesOnlyTheBar()
     QCOMPARE(w.selected(), QStringLiteral("玄德"));
     QVERIFY(w.content->extraSelections().isEmpty());
     // Typing goes over the hit.
-    QTest::keyClicks(w.content, QStringLiteral("刘备"));
+    test::typeText(w.content, QStringLiteral("刘备"));
     QVERIFY(w.content->toPlainText().contains(QStringLiteral("刘备拜谢")));
     // And Esc in the chapter still leaves for the main window.
     QTest::keyClick(w.content, Qt::Key_Escape);
@@ -226,12 +227,12 @@ void SearchWritingTest::badPatternIsShownInTheBar()
     QTest::keyClick(w.content, Qt::Key_F, Qt::ControlModifier);
     w.bar()->findChild<QCheckBox *>(QStringLiteral("正则表达式"))->setChecked(true);
     QLineEdit *query = w.barBox(QStringLiteral("查找内容"));
-    QTest::keyClicks(query, QStringLiteral("玄德(曰"));
+    test::typeText(query, QStringLiteral("玄德(曰"));
     QVERIFY2(w.status().startsWith(QStringLiteral("正则表达式有误")), qPrintable(w.status()));
     QTest::keyClick(query, Qt::Key_Return); // nothing to move to, no crash
     QTest::keyClick(query, Qt::Key_Backspace);
     QTest::keyClick(query, Qt::Key_Backspace);
-    QTest::keyClicks(query, QStringLiteral("[曰拜]"));
+    test::typeText(query, QStringLiteral("[曰拜]"));
     QCOMPARE(w.status(), QStringLiteral("第 1 / 2 处"));
 }
 
@@ -245,10 +246,10 @@ void SearchWritingTest::replaceInTheChapter()
     QLineEdit *query = w.barBox(QStringLiteral("查找内容"));
     QLineEdit *replacement = w.barBox(QStringLiteral("替换为"));
     QVERIFY(replacement->isVisible());
-    QTest::keyClicks(query, QStringLiteral("玄德"));
+    test::typeText(query, QStringLiteral("玄德"));
     QTest::keyClick(query, Qt::Key_Tab);
     QVERIFY(replacement->hasFocus());
-    QTest::keyClicks(replacement, QStringLiteral("刘备"));
+    test::typeText(replacement, QStringLiteral("刘备"));
     QTest::keyClick(replacement, Qt::Key_Return); // the current hit, then on to the next
     QVERIFY(w.content->toPlainText().startsWith(QStringLiteral("刘备曰")));
     QCOMPARE(w.status(), QStringLiteral("第 1 / 2 处"));
@@ -262,8 +263,8 @@ void SearchWritingTest::replaceInTheChapter()
     QCOMPARE(versions.first().reason, VersionReason::BeforeReplace);
     QVERIFY(w.machine.versions().text(versions.first().id).startsWith(QStringLiteral("刘备曰")));
     // "全部替换" is one undo step; the single replace another.
-    QTest::keyClick(w.bar()->findChild<QPushButton *>(QStringLiteral("关闭查找")), Qt::Key_Escape);
-    w.content->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(replacement, Qt::Key_Escape);
+    QVERIFY(w.content->hasFocus());
     QTest::keyClick(w.content, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(w.content->toPlainText().startsWith(QStringLiteral("刘备曰")));
     QVERIFY(w.content->toPlainText().contains(QStringLiteral("玄德拜谢")));
@@ -281,13 +282,13 @@ void SearchWritingTest::novelSearchListsAndJumps()
     Writer w;
     // The chapter on screen is searched as it is on screen, not yet written.
     w.content->moveCursor(QTextCursor::End);
-    QTest::keyClicks(w.content, QStringLiteral("玄德"));
+    test::typeText(w.content, QStringLiteral("玄德"));
     NovelSearchWindow *search = w.openNovelSearch();
     QVERIFY(search);
     QCOMPARE(search->windowTitle(), QStringLiteral("全文搜索"));
     QLineEdit *query = boxOf(search, QStringLiteral("查找内容"));
     QVERIFY(query->hasFocus());
-    QTest::keyClicks(query, QStringLiteral("玄德"));
+    test::typeText(query, QStringLiteral("玄德"));
     QTRY_COMPARE(search->findChild<QLabel *>(QStringLiteral("搜索结果统计"))->text(),
                  QStringLiteral("共 7 处，分布在 3 章"));
     // Down goes into the results; the hit of chapter three is the last row.
@@ -306,7 +307,7 @@ void SearchWritingTest::novelSearchListsAndJumps()
     QCOMPARE(w.selectionStart(), int(kThird.indexOf(QStringLiteral("玄德"))));
     QVERIFY(w.content->hasFocus());
     // The author types over the hit.
-    QTest::keyClicks(w.content, QStringLiteral("皇叔"));
+    test::typeText(w.content, QStringLiteral("皇叔"));
     QCOMPARE(w.content->toPlainText(), QString(kThird).replace(QStringLiteral("玄德"), QStringLiteral("皇叔")));
     // A name hit selects it in the name box.
     search->bringForward();
@@ -318,7 +319,8 @@ void SearchWritingTest::novelSearchListsAndJumps()
     search->jumpToRow(nameRow);
     QCOMPARE(w.list->currentRow(), 1);
     QCOMPARE(w.name->selectedText(), QStringLiteral("出山"));
-    QVERIFY(w.name->hasFocus());
+    QTRY_VERIFY(w.name->hasFocus());
+    QCOMPARE(w.name->selectedText(), QStringLiteral("出山"));
     // Ctrl+Shift+F again brings the same window forward with its query selected.
     QTest::keyClick(w.name, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_VERIFY(search->isActiveWindow());
@@ -336,11 +338,11 @@ void SearchWritingTest::novelReplaceAndUndo()
     boxes.answerWithKeys(true);
     NovelSearchWindow *search = w.openNovelSearch();
     QLineEdit *query = boxOf(search, QStringLiteral("查找内容"));
-    QTest::keyClicks(query, QStringLiteral("玄德"));
+    test::typeText(query, QStringLiteral("玄德"));
     QTest::keyClick(query, Qt::Key_Tab);
     QLineEdit *replacement = boxOf(search, QStringLiteral("替换为"));
     QVERIFY(replacement->hasFocus());
-    QTest::keyClicks(replacement, QStringLiteral("刘玄德"));
+    test::typeText(replacement, QStringLiteral("刘玄德"));
     search->search();
     // One hit of chapter one left out.
     SearchResultModel *model = search->model();
@@ -362,14 +364,15 @@ void SearchWritingTest::novelReplaceAndUndo()
         QVERIFY(!versions.isEmpty());
         QCOMPARE(versions.first().reason, VersionReason::BeforeReplace);
     }
-    // Replacements count neither as typed nor pasted; the net figure follows the text (5 × 1 character).
+    // Replacements count neither as typed nor pasted; the net figure follows the texts (one character
+    // more for each of the four hits in them; names do not count).
     w.days->tick();
     QCOMPARE(w.days->today().typedChars, dayBefore.typedChars);
     QCOMPARE(w.days->today().pastedChars, dayBefore.pastedChars);
-    QCOMPARE(w.days->today().netChars, dayBefore.netChars + 5);
+    QCOMPARE(w.days->today().netChars, dayBefore.netChars + 4);
 
     // Ctrl+Z in 全文搜索 puts it all back, byte for byte.
-    QVERIFY(search->resultView()->hasFocus());
+    QTRY_VERIFY(search->resultView()->hasFocus());
     QTest::keyClick(search->resultView(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(status->text(), QStringLiteral("已撤销这次替换"));
     QCOMPARE(w.content->toPlainText(), kFirst);
@@ -393,7 +396,7 @@ void SearchWritingTest::undoAfterLaterWritingAsks()
     w.window->activateWindow();
     w.content->setFocus(Qt::OtherFocusReason);
     w.content->moveCursor(QTextCursor::End);
-    QTest::keyClicks(w.content, QStringLiteral("又写"));
+    test::typeText(w.content, QStringLiteral("又写"));
     boxes.queueAnswer(false); // the first time the author thinks better of it
     search->undoReplacement();
     QVERIFY(boxes.waitForBoxes(2));

@@ -21,7 +21,7 @@ int runSearch(const Invocation &call)
     parser.addOptions({regex, caseSensitive, width});
     if (!parseArguments(parser, call))
         return Failed;
-    const QStringList positional = parser.positionalArguments().mid(1); // after the command's name
+    const QStringList positional = parser.positionalArguments();
     if (positional.size() != 1 || positional.first().isEmpty())
         return fail(call, QStringLiteral("用法：aurvane search 查找内容 [--regex] [--case] [--width]"));
     const Result<SearchPattern> pattern = SearchPattern::compile(

@@ -292,7 +292,8 @@ void FindBar::replaceAll()
     cursor.endEditBlock();
     m_changingText = false;
     refind(-1);
-    showStatus(QStringLiteral("已替换 %1 处").arg(count));
+    const QString done = QStringLiteral("已替换 %1 处").arg(count);
+    m_status->setText(m_hits.empty() ? done : done + QStringLiteral("；") + m_status->text());
 }
 
 void FindBar::closeBar()

@@ -280,7 +280,9 @@ void NovelSearchWindow::replaceTicked()
         message += QStringLiteral("；以下文件未能改写：") + failed.join(QStringLiteral("；"));
     say(message, !failed.isEmpty());
     search();
-    m_view->setFocus(Qt::OtherFocusReason); // Ctrl+Z takes it back at once
+    // Back in this window with the results focused: Ctrl+Z takes the replace back at once.
+    activateWindow();
+    m_view->setFocus(Qt::OtherFocusReason);
 }
 
 void NovelSearchWindow::undoReplacement()

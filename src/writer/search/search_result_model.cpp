@@ -145,12 +145,12 @@ QVariant SearchResultModel::data(const QModelIndex &index, int role) const
         const HitContext context = contextOf(m_results.fieldOf(hit), hit.offset, hit.length);
         const QString field = hit.field == SearchField::Name ? QStringLiteral("【章名】") : QString();
         if (role == BeforeRole)
-            return field + context.before;
+            return QString(field + context.before);
         if (role == HitRole)
             return context.hit;
         if (role == AfterRole)
             return context.after;
-        return field + context.before + context.hit + context.after;
+        return QString(field + context.before + context.hit + context.after);
     }
     }
     return {};

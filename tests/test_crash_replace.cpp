@@ -63,7 +63,7 @@ void CrashReplaceTest::killedWhileReplacingAcrossTheNovel()
         QVERIFY2(program.state() == QProcess::Running, qPrintable(program.errorString()));
         QVERIFY2(QTest::qWaitFor([&] { return test::readLogLines(logPath).contains(QStringLiteral("S")); }, 15000),
                  "the writing window never came up");
-        QTest::qWait(100 + int(random.bounded(900)));
+        QTest::qWait(200 + int(random.bounded(1500)));
         ::kill(pid_t(program.processId()), SIGKILL);
         QVERIFY(program.waitForFinished(10000));
         replaces += int(test::readLogLines(logPath).size()) - 1;

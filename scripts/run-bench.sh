@@ -28,6 +28,9 @@ metrics+=("version_take_10k_ms ms 3")
 metrics+=("history_open_1000_ms ms 150")
 metrics+=("restore_10k_ms ms 50")
 metrics+=("history_100_days_mb MB 20")
+# Find, search and replace.
+metrics+=("search_novel_5m_first_ms ms 300" "search_novel_5m_ms ms 30" "find_chapter_1m_ms ms 10")
+metrics+=("replace_novel_1000_hits_ms ms 500")
 
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT

@@ -368,6 +368,62 @@ bool RecordDatabase::writeFields(qint64 recno, QByteArrayView text, const QStrin
     return ok;
 }
 
+bool RecordDatabase::readFieldsOf(qint64 recno, Fields *fields) const
+{
+    if (!m_readName || !m_readText)
+        return false;
+    bool found = true;
+    sqlite3_bind_int64(m_readName, 1, recno);
+    if (sqlite3_step(m_readName) == SQLITE_ROW) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_readName, 0));
+        fields->name = QString::fromUtf8(text, sqlite3_column_bytes(m_readName, 0));
+    } else {
+        found = false;
+    }
+    sqlite3_reset(m_readName);
+    sqlite3_bind_int64(m_readText, 1, recno);
+    if (found && sqlite3_step(m_readText) == SQLITE_ROW) {
+        const auto *blob = static_cast<const char *>(sqlite3_column_blob(m_readText, 0));
+        fields->text = QByteArray(blob, sqlite3_column_bytes(m_readText, 0));
+    } else {
+        found = false;
+    }
+    sqlite3_reset(m_readText);
+    fields->recno = recno;
+    return found;
+}
+
+Result<> RecordDatabase::writeMany(const QList<Fields> &records)
+{
+    if (!m_db || !m_write)
+        return Result<>::failure(QStringLiteral("数据库未打开"));
+    // IMMEDIATE: the write lock is taken at once, so a reader never sees part of the batch.
+    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Result<>::failure(sqliteMessage(m_db));
+    for (const Fields &record : records) {
+        const QByteArray utf8 = record.name.toUtf8();
+        sqlite3_bind_blob64(m_write, 1, record.text.isNull() ? "" : record.text.constData(),
+                            sqlite3_uint64(record.text.size()), SQLITE_STATIC);
+        sqlite3_bind_text64(m_write, 2, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8);
+        sqlite3_bind_int64(m_write, 3, record.recno);
+        const bool stepped = step(m_write);
+        const bool ok = stepped && sqlite3_changes(m_db) == 1;
+        sqlite3_clear_bindings(m_write);
+        if (!ok) {
+            const QString reason = stepped ? QStringLiteral("记录 %1 不存在").arg(record.recno) : sqliteMessage(m_db);
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return Result<>::failure(reason);
+        }
+    }
+    if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const QString reason = sqliteMessage(m_db);
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return Result<>::failure(reason);
+    }
+    m_logPending = true;
+    return {};
+}
+
 void RecordDatabase::markDeleted()
 {
     Row *row = m_cursor < m_rows.size() ? &m_rows[m_cursor] : nullptr;

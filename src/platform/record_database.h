@@ -76,6 +76,17 @@ public:
     bool writeFields(QByteArrayView text, const QString &name);
     // The same into the record with this recno, wherever the cursor is; false when there is none.
     bool writeFields(qint64 recno, QByteArrayView text, const QString &name);
+
+    // One record's fields by recno, wherever the cursor is.
+    struct Fields {
+        qint64 recno = 0;
+        QString name;
+        QByteArray text;
+    };
+    // False when there is no such record or it could not be read.
+    bool readFieldsOf(qint64 recno, Fields *fields) const;
+    // Writes several records in one transaction: all of them or, on a failure (SQLite's words), none.
+    Result<> writeMany(const QList<Fields> &records);
     void markDeleted();
     // Fails with SQLite's words.
     Result<> removeDeleted();

@@ -8,6 +8,7 @@
 #include "platform/program_dir.h"
 #include "shell/startup_sequence.h"
 #include "shell/test_drivers.h"
+#include "shell/replace_test_driver.h"
 #include "shell/time_machine_test_driver.h"
 
 #include <QApplication>
@@ -58,6 +59,7 @@ int runApplication(int argc, char **argv)
     QObject::connect(&startup, &StartupSequence::finished, &app, [] { QCoreApplication::exit(0); });
     installTypist(startup); // only with AURVANE_TEST_TYPIST set
     installVersionStorm(startup); // only with AURVANE_TEST_VERSION_STORM set
+    installReplaceStorm(startup); // only with AURVANE_TEST_REPLACE_STORM set
     // Benchmarks learn when the writing window is up: the monotonic clock in nanoseconds, only on request.
     if (const QString readyPath = qEnvironmentVariable("AURVANE_REPORT_READY"); !readyPath.isEmpty()) {
         QObject::connect(&startup, &StartupSequence::writingWindowReady, &app, [readyPath] {

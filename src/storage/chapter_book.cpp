@@ -125,6 +125,26 @@ bool ChapterBook::update(const QString &name, const QString &text)
     return update(name, QByteArrayView(stored));
 }
 
+bool ChapterBook::storedChapters(const QList<qint64> &recnos, QList<RecordDatabase::Fields> *chapters) const
+{
+    chapters->clear();
+    for (const qint64 recno : recnos) {
+        RecordDatabase::Fields fields;
+        if (!m_db.readFieldsOf(recno, &fields))
+            return false;
+        chapters->append(std::move(fields));
+    }
+    return true;
+}
+
+Result<> ChapterBook::replaceTexts(const QList<RecordDatabase::Fields> &chapters)
+{
+    const Result<> written = m_db.writeMany(chapters);
+    if (!written)
+        return Result<>::failure(QStringLiteral("无法写入章节数据库：%1").arg(written.message()));
+    return {};
+}
+
 void ChapterBook::append()
 {
     m_db.appendBlank();

@@ -53,6 +53,12 @@ public:
     // Writes the chapter with this recno, whichever is selected; false when there is none.
     bool update(qint64 recno, const QString &name, QByteArrayView storedText);
 
+    // Several chapters by recno, as stored (the text in its bytes); false when one is missing.
+    bool storedChapters(const QList<qint64> &recnos, QList<RecordDatabase::Fields> *chapters) const;
+    // Writes these chapters (names and stored texts) in one transaction: all or none. The selection
+    // stays where it was. A failure says in Chinese why.
+    Result<> replaceTexts(const QList<RecordDatabase::Fields> &chapters);
+
     // A new blank chapter at the end of the book, selected.
     void append();
 

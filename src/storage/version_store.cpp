@@ -24,6 +24,8 @@ QString versionReasonText(VersionReason reason)
         return QStringLiteral("大段删改前");
     case VersionReason::Daily:
         return QStringLiteral("每日");
+    case VersionReason::BeforeReplace:
+        return QStringLiteral("替换前");
     }
     return {};
 }

@@ -22,6 +22,7 @@ enum class VersionReason {
     BeforeRestore = 4,   // before a version or a recycled chapter replaces the text
     BeforeBigEdit = 5,   // before an edit that removes 200 characters or more at once
     Daily = 6,           // the first start of a day
+    BeforeReplace = 7,   // before a replace across the novel changes the chapter
 };
 QString versionReasonText(VersionReason reason);
 

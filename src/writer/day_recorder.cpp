@@ -88,6 +88,12 @@ void DayRecorder::chapterDropped()
     m_hasShown = false;
 }
 
+void DayRecorder::otherChapterChanged(QStringView before, QStringView after)
+{
+    m_others -= dayCount(withoutLeadingSpaces(before));
+    m_others += dayCount(withoutLeadingSpaces(after));
+}
+
 void DayRecorder::chapterShown()
 {
     m_shown = boxCount();

@@ -36,6 +36,9 @@ public:
     void chapterLeaving(); // the chapter shown stays in the novel
     void chapterDropped(); // the chapter shown was deleted: its characters leave the novel
     void chapterShown();   // the box shows a chapter of the novel now (a new one is empty)
+    // A chapter not on screen was changed by the program (a replace across the novel, its undo): the
+    // novel's total follows; nothing of it was typed or pasted.
+    void otherChapterChanged(QStringView before, QStringView after);
 
     // The chapter update tick: settles the figures and writes the days that changed.
     void tick();

@@ -43,6 +43,9 @@ constexpr WritingKey kKeyTable[] = {
 
 constexpr Qt::KeyboardModifiers kCommandModifiers = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
 
+// Set on a box for the moment the program gives it the focus with its caret already placed.
+constexpr char kKeepCaret[] = "aurvaneKeepCaret";
+
 bool modifiersMatch(Modifiers wanted, Qt::KeyboardModifiers held)
 {
     return wanted == Modifiers::Any || (held & kCommandModifiers) == Qt::ControlModifier;
@@ -77,6 +80,13 @@ bool contentTakesOverShortcut(int key)
     return inContent && inMenu;
 }
 } // namespace
+
+void focusKeepingCaret(QWidget *box)
+{
+    box->setProperty(kKeepCaret, true);
+    box->setFocus(Qt::OtherFocusReason);
+    box->setProperty(kKeepCaret, QVariant());
+}
 
 QKeySequence writingMenuShortcut(WritingCommand command)
 {
@@ -162,6 +172,8 @@ void WritingKeys::focusIn(QObject *watched, QFocusEvent *event)
     // itself; returning to the window (a closed message box, 开始码字) keeps it where the author left it.
     const Qt::FocusReason reason = event->reason();
     if (reason == Qt::MouseFocusReason || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return;
+    if (watched->property(kKeepCaret).toBool())
         return;
     if (watched == m_name) {
         QTimer::singleShot(0, m_name, [name = m_name] {

@@ -23,6 +23,10 @@ enum class WritingCommand {
     Paragraph,       // Enter in `内容`: the paragraph aid
 };
 
+// Gives `box` (`内容` or `名称`) the focus without the focus aid: the program has placed the caret or
+// selected a hit itself (the find bar closing, a jump to a search hit), and it must stay there.
+void focusKeepingCaret(QWidget *box);
+
 // The shortcut the hidden menu's item for `command` carries; empty when it has none.
 QKeySequence writingMenuShortcut(WritingCommand command);
 

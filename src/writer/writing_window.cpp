@@ -5,6 +5,8 @@
 #include "storage/chapter_book.h"
 #include "storage/data_paths.h"
 #include "storage/daily_care.h"
+#include "storage/novel/novel_reader.h"
+#include "storage/search/novel_search.h"
 #include "storage/time_machine.h"
 #include "widgets/bundled_assets.h"
 #include "writer/auto_save_timer.h"
@@ -15,6 +17,8 @@
 #include "writer/splitter_bar.h"
 #include "writer/write_failure_notice.h"
 #include "writer/writing_day_figures.h"
+#include "writer/search/find_bar.h"
+#include "writer/search/novel_editor.h"
 #include "writer/version_keeper.h"
 #include "writer/writing_aids.h"
 
@@ -159,6 +163,7 @@ void WritingWindow::buildControls()
     });
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QWidget::customContextMenuRequested, this, &WritingWindow::showChapterMenu);
+    buildSearch();
     m_content->setFocus(); // the author starts typing into the chapter at once
     m_updateTimer->start();
 }
@@ -301,7 +306,14 @@ void WritingWindow::closeEvent(QCloseEvent *event)
 
 void WritingWindow::applyLayout()
 {
-    place(m_content, m_layout.content);
+    Box content = m_layout.content;
+    if (m_findBar && m_findBar->isVisible()) {
+        // The find bar takes the bottom of the text box's place.
+        const int barHeight = m_findBar->sizeHint().height();
+        content.height -= barHeight;
+        place(m_findBar, Box{content.left, content.top + content.height, content.width, barHeight});
+    }
+    place(m_content, content);
     place(m_list, m_layout.list);
     place(m_splitter, m_layout.splitter);
     place(m_name, m_layout.name);

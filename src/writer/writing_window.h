@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -19,6 +21,11 @@ class ChapterBook;
 class ChapterParagraphs;
 class ChapterSession;
 class DayRecorder;
+class FindBar;
+class NovelEditor;
+class NovelReader;
+class NovelSearch;
+class NovelSearchWindow;
 class SplitterBar;
 class WriteFailureNotice;
 class TimeMachine;
@@ -70,6 +77,12 @@ public:
     // the recycle bin (`recycleEntry` > 0) keeps its versions.
     void restoreChapter(const QString &name, const QString &text, qint64 recycleEntry);
     int selectedRow() const;
+    // Shows the chapter in list row `row` (selected as a click on the list selects it) with the range
+    // from `start` of `length` characters selected in `内容`, in the middle of the view, and gives
+    // `内容` the focus with that selection (no focus aid).
+    void showChapterAt(int row, int start, int length);
+    // Ctrl+Shift+F: the window 全文搜索, opened or brought forward.
+    void openNovelSearch();
 
     WriterLayout layout() const { return m_layout; }
 
@@ -85,6 +98,10 @@ public:
     ChapterParagraphs *paragraphs() const { return m_paragraphs; }
     // The chapter on screen and the one way to show another (or a place in it).
     ChapterSession *session() const { return m_session; }
+    // The find bar under `内容` (Ctrl+F, Ctrl+H).
+    FindBar *findBar() const { return m_findBar; }
+    // 全文搜索 once it has been opened.
+    NovelSearchWindow *novelSearchWindow() const;
 
 Q_SIGNALS:
     // The author left the window for the main window (Esc): the main window takes input again.
@@ -105,6 +122,7 @@ private:
     void applyLayout();
     void showChapterMenu(const QPoint &position);
     void tellCompanionTrouble(const QString &message);
+    void buildSearch();
     int outerWidth() const;
     int outerHeight() const;
 
@@ -126,6 +144,11 @@ private:
     int m_quietTicks = 0; // quiet update ticks since the last change or checkpoint
     QPointer<DayRecorder> m_days;
     ToolsMenu *m_tools = nullptr;
+    FindBar *m_findBar = nullptr;
+    std::unique_ptr<NovelReader> m_reader; // the novel as 全文搜索 reads it
+    std::unique_ptr<NovelSearch> m_search;
+    std::unique_ptr<NovelEditor> m_novelEditor;
+    QPointer<NovelSearchWindow> m_searchWindow;
 };
 
 } // namespace aurvane

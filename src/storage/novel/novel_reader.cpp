@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace aurvane {
 
@@ -40,8 +41,13 @@ Result<> NovelReader::open()
     const QString shown = QDir::toNativeSeparators(m_path);
     if (!QFileInfo(m_path).isFile())
         return Result<>::failure(QStringLiteral("找不到章节数据库“%1”。").arg(shown));
-    // Read-only: whatever reads the novel through here can never change it.
-    if (sqlite3_open_v2(m_path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // Read-only: whatever reads the novel through here can never change it. With no log beside the
+    // file no program has it open: a read-only connection would still leave an empty log and its index
+    // behind, so the file is read as one that does not change.
+    QByteArray uri = QUrl::fromLocalFile(QFileInfo(m_path).absoluteFilePath()).toEncoded();
+    if (!QFileInfo::exists(m_path + QStringLiteral("-wal")))
+        uri += "?immutable=1";
+    if (sqlite3_open_v2(uri.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
         const QString reason = QString::fromUtf8(sqlite3_errmsg(m_db));
         close();
         return Result<>::failure(QStringLiteral("无法打开章节数据库“%1”：%2").arg(shown, reason));

@@ -16,6 +16,7 @@ namespace {
 
 constexpr cli::Command kCommands[] = {
     {"list", "列出全部章节：序号、分卷、章名、状态、字数", cli::runList},
+    {"export", "导出作品为 EPUB、DOCX 或 TXT 文件", cli::runExport},
 };
 
 const cli::Command *findCommand(const char *name)

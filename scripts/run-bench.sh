@@ -26,6 +26,8 @@ metrics+=("version_take_10k_ms ms 3")
 metrics+=("history_open_1000_ms ms 150")
 metrics+=("restore_10k_ms ms 50")
 metrics+=("history_100_days_mb MB 20")
+# Export of 5,000,000 characters in 1,600 chapters.
+metrics+=("export_epub_5m_ms ms 3000" "export_docx_5m_ms ms 3000" "export_txt_5m_ms ms 500")
 
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT

@@ -12,11 +12,13 @@
 #include "writer/day_recorder.h"
 #include "writer/disk_text_mirror.h"
 #include "writer/splitter_bar.h"
+#include "writer/tools_menu.h"
 #include "writer/write_failure_notice.h"
 #include "writer/writing_day_figures.h"
 #include "writer/version_keeper.h"
 #include "writer/writing_aids.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -154,6 +156,7 @@ void WritingWindow::buildControls()
     });
     connect(aids, &WritingAids::historyRequested, this, &WritingWindow::openHistory);
     m_tools = aids->tools();
+    connect(m_tools->addTool(QStringLiteral("导出作品…"), QKeySequence()), &QAction::triggered, this, [this] { openExport({}); });
     connect(aids, &WritingAids::aboutToConvertToHalfWidth, this, [this] {
         if (m_keeper)
             m_keeper->takeBeforeReplacing(VersionReason::BeforeHalfWidth);

@@ -18,6 +18,7 @@ namespace aurvane {
 class ChapterBook;
 class DayRecorder;
 class DiskTextMirror;
+class ExportWindow;
 class SplitterBar;
 class WriteFailureNotice;
 class TimeMachine;
@@ -104,6 +105,8 @@ private:
     void beginProgramChange();
     void endProgramChange();
     void showChapterMenu(const QPoint &position);
+    // 导出作品: the window on the whole novel, or with the chapters at these list positions preset.
+    void openExport(const QList<int> &selected);
     void tellCompanionTrouble(const QString &message);
     int outerWidth() const;
     int outerHeight() const;
@@ -127,6 +130,7 @@ private:
     int m_quietTicks = 0; // quiet update ticks since the last change or checkpoint
     QPointer<DayRecorder> m_days;
     ToolsMenu *m_tools = nullptr;
+    QPointer<ExportWindow> m_exportWindow;
 };
 
 } // namespace aurvane

@@ -4,6 +4,7 @@
 #include "corpus.h"
 #include "program_dir_fixture.h"
 #include "program_process.h"
+#include "typing.h"
 #include "writing_host.h"
 
 #include "platform/text_codec.h"
@@ -89,6 +90,20 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
 }
 
+// epubcheck as Debian installs it: a jar, run here by the java launcher (running the jar itself
+// needs binfmt support, which a container may lack). Empty when it is not installed.
+QStringList epubcheckCommand()
+{
+    const QString found = QStandardPaths::findExecutable(QStringLiteral("epubcheck"));
+    if (found.isEmpty())
+        return {};
+    const QString real = QFileInfo(found).canonicalFilePath();
+    if (!real.endsWith(QStringLiteral(".jar")))
+        return {found};
+    const QString java = QStandardPaths::findExecutable(QStringLiteral("java"));
+    return java.isEmpty() ? QStringList() : QStringList{java, QStringLiteral("-jar"), real};
+}
+
 QString crlf(QString text)
 {
     return text.replace(u'\n', QStringLiteral("\r\n"));
@@ -169,6 +184,21 @@ QByteArray expectedTxt(const Chapters &chapters, const QString &encoding, const 
         return encodeGb18030(text);
     const QByteArray utf8 = text.toUtf8();
     return encoding == u"utf-8-bom" ? QByteArray("\xEF\xBB\xBF") + utf8 : utf8;
+}
+
+// The files that differ between two snapshots, for the failure message.
+QByteArray changedFiles(const QMap<QString, test::FileState> &before, const QMap<QString, test::FileState> &after)
+{
+    QStringList changed;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key()) || !(before.value(it.key()) == it.value()))
+            changed.append(it.key());
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!after.contains(it.key()))
+            changed.append(QStringLiteral("(gone) ") + it.key());
+    }
+    return changed.join(QStringLiteral(", ")).toUtf8();
 }
 
 test::CommandRun exportRun(const test::ProgramDirFixture &dir, QStringList arguments)
@@ -252,7 +282,8 @@ void ExportTest::txtHoldsEveryChapterByteForByte()
     const QString decoded = encoding == u"gb18030" ? decodeGb18030(written) : QString::fromUtf8(written);
     for (const auto &[name, text] : chapters)
         QVERIFY(decoded.contains(lineEnds == u"crlf" ? crlf(name + u'\n' + text) : name + u'\n' + text));
-    QCOMPARE(test::snapshotTree(dir.path()), before); // the novel was only read
+    const auto after = test::snapshotTree(dir.path());
+    QVERIFY2(after == before, changedFiles(before, after).constData()); // the novel was only read
 }
 
 void ExportTest::txtChapterRange()
@@ -270,9 +301,9 @@ void ExportTest::txtChapterRange()
 
 void ExportTest::epubPassesEpubcheckAndReadsBack()
 {
-    const QString epubcheck = QStandardPaths::findExecutable(QStringLiteral("epubcheck"));
+    const QStringList epubcheck = epubcheckCommand();
     if (epubcheck.isEmpty())
-        QSKIP("epubcheck is not installed (scripts/install-deps.sh installs it)");
+        QSKIP("epubcheck (and java) is not installed (scripts/install-deps.sh installs it)");
     Chapters chapters = corpusNovel(QStringLiteral("三国演义.txt"));
     if (chapters.isEmpty())
         QSKIP("the corpus (shared/corpus/三国演义.txt) is not there");
@@ -289,7 +320,7 @@ void ExportTest::epubPassesEpubcheckAndReadsBack()
 
     QProcess check;
     check.setProcessChannelMode(QProcess::MergedChannels);
-    check.start(epubcheck, {target});
+    check.start(epubcheck.first(), epubcheck.mid(1) << target);
     QVERIFY(check.waitForFinished(240000));
     const QByteArray report = check.readAll();
     QVERIFY2(check.exitCode() == 0, report.constData());
@@ -405,8 +436,10 @@ void ExportTest::failsCleanly()
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(said), qPrintable(run.err));
     QCOMPARE(run.out, QString());
-    QCOMPARE(test::snapshotTree(out.path()), outBefore); // no file, no half file, no temporary left
-    QCOMPARE(test::snapshotTree(dir.path()), novelBefore);
+    const auto outAfter = test::snapshotTree(out.path());
+    QVERIFY2(outAfter == outBefore, changedFiles(outBefore, outAfter).constData()); // no file, no half file, no temporary
+    const auto novelAfter = test::snapshotTree(dir.path());
+    QVERIFY2(novelAfter == novelBefore, changedFiles(novelBefore, novelAfter).constData());
 }
 
 namespace {
@@ -415,8 +448,9 @@ namespace {
 ExportWindow *exportWindowOf(test::WritingHost &host)
 {
     ExportWindow *window = nullptr;
-    QTest::qWaitFor([&] { return (window = host.window->findChild<ExportWindow *>(QStringLiteral("导出作品"))) && window->isVisible(); });
-    return window;
+    const bool shown =
+        QTest::qWaitFor([&] { return (window = host.window->findChild<ExportWindow *>(QStringLiteral("导出作品"))) && window->isVisible(); });
+    return shown ? window : nullptr;
 }
 
 template <typename T>
@@ -440,7 +474,7 @@ bool exportTo(ExportWindow *window, const QString &target, QString *message = nu
     auto *field = control<QLineEdit>(window, "导出到");
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, target);
+    test::typeText(field, target);
     QSignalSpy finished(window, &ExportWindow::exportFinished);
     QTest::mouseClick(control<QPushButton>(window, "导出"), Qt::LeftButton);
     if (!finished.wait(60000) && finished.isEmpty())
@@ -483,7 +517,7 @@ void ExportTest::windowExportsSelectedChapterAsOnScreen()
     // Typed but not yet in its record: the export takes the chapter as it stands on screen.
     host.window->updateTimer()->stop();
     host.content->setFocus();
-    QTest::keyClicks(host.content, QStringLiteral("屏幕上刚写的"));
+    test::typeText(host.content, QStringLiteral("屏幕上刚写的"));
 
     rightClickChapter(host, 2, QStringLiteral("导出所选章节…"));
     ExportWindow *window = exportWindowOf(host);
@@ -528,8 +562,8 @@ void ExportTest::windowRemembersChoicesAndExportsARange()
     QVERIFY(!control<QRadioButton>(window, "所选章节")->isEnabled()); // nothing was selected for it
     auto *title = control<QLineEdit>(window, "书名");
     title->selectAll();
-    QTest::keyClicks(title, QStringLiteral("风起 & 云涌"));
-    QTest::keyClicks(control<QLineEdit>(window, "作者"), QStringLiteral("某人"));
+    test::typeText(title, QStringLiteral("风起 & 云涌"));
+    test::typeText(control<QLineEdit>(window, "作者"), QStringLiteral("某人"));
     QTest::mouseClick(control<QRadioButton>(window, "章节范围"), Qt::LeftButton);
     for (auto [name, value] : {std::pair{"起始章", "2"}, std::pair{"结束章", "4"}}) {
         auto *box = control<QSpinBox>(window, name);

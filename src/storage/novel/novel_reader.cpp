@@ -40,8 +40,12 @@ Result<> NovelReader::open()
     const QString shown = QDir::toNativeSeparators(m_path);
     if (!QFileInfo(m_path).isFile())
         return Result<>::failure(QStringLiteral("找不到章节数据库“%1”。").arg(shown));
-    // Read-only: whatever reads the novel through here can never change it.
-    if (sqlite3_open_v2(m_path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // Whatever reads the novel through here can never change it: query_only refuses every write.
+    // Not SQLITE_OPEN_READONLY: a read-only connection to the WAL file cannot remove the -wal and
+    // -shm files it makes, and would leave them in the program directory of a program not running.
+    // (A write-protected file is opened read-only all the same.)
+    if (sqlite3_open_v2(m_path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+        || sqlite3_exec(m_db, "PRAGMA query_only=1", nullptr, nullptr, nullptr) != SQLITE_OK) {
         const QString reason = QString::fromUtf8(sqlite3_errmsg(m_db));
         close();
         return Result<>::failure(QStringLiteral("无法打开章节数据库“%1”：%2").arg(shown, reason));

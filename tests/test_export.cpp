@@ -632,11 +632,17 @@ void ExportTest::windowStaysResponsiveDuringALongExport()
     exportTool(host)->trigger();
     ExportWindow *window = exportWindowOf(host);
     QVERIFY(window);
-    // While the file is written elsewhere, the window goes on painting its progress.
+    // While the file is written elsewhere, the window's event loop goes on: timers fire, the bar moves.
     QList<int> shown;
+    int ticksWhileExporting = 0;
     connect(control<QProgressBar>(window, "进度"), &QProgressBar::valueChanged, this, [&shown](int value) { shown.append(value); });
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&] { ticksWhileExporting += window->isExporting() ? 1 : 0; });
+    ticker.start(5);
     QTemporaryDir out;
     QVERIFY(exportTo(window, out.filePath(QStringLiteral("全书.epub"))));
+    ticker.stop();
+    QVERIFY(ticksWhileExporting > 0);
     QVERIFY2(std::any_of(shown.cbegin(), shown.cend(), [](int value) { return value > 0 && value < 1000; }),
              qPrintable(QStringLiteral("%1 progress values").arg(shown.size())));
     QVERIFY(QFileInfo(out.filePath(QStringLiteral("全书.epub"))).size() > 1'000'000);

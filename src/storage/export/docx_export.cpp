@@ -131,20 +131,13 @@ Result<QByteArray> docxExport(const QList<NovelChapter> &chapters, const ExportO
            u"</w:sectPr>\n</w:body>\n</w:document>\n";
 
     ZipWriter zip(stamped.modified);
-    Result<> packed; // the first failure
-    const auto keep = [&packed](const Result<> &step) {
-        if (packed && !step)
-            packed = step;
-    };
-    keep(zip.addCompressed(QStringLiteral("[Content_Types].xml"), QByteArray(kContentTypes)));
-    keep(zip.addCompressed(QStringLiteral("_rels/.rels"), QByteArray(kPackageRelations)));
-    keep(zip.addCompressed(QStringLiteral("word/_rels/document.xml.rels"), QByteArray(kDocumentRelations)));
-    keep(zip.addCompressed(QStringLiteral("word/document.xml"), xml.toUtf8()));
-    keep(zip.addCompressed(QStringLiteral("word/styles.xml"), QByteArray(kStyles)));
-    keep(zip.addCompressed(QStringLiteral("docProps/core.xml"), coreProperties(stamped)));
-    keep(zip.addCompressed(QStringLiteral("docProps/app.xml"), QByteArray(kApp)));
-    if (!packed)
-        return Result<QByteArray>::failure(packed.message());
+    zip.addCompressed(QStringLiteral("[Content_Types].xml"), QByteArray(kContentTypes));
+    zip.addCompressed(QStringLiteral("_rels/.rels"), QByteArray(kPackageRelations));
+    zip.addCompressed(QStringLiteral("word/_rels/document.xml.rels"), QByteArray(kDocumentRelations));
+    zip.addCompressed(QStringLiteral("word/document.xml"), xml.toUtf8());
+    zip.addCompressed(QStringLiteral("word/styles.xml"), QByteArray(kStyles));
+    zip.addCompressed(QStringLiteral("docProps/core.xml"), coreProperties(stamped));
+    zip.addCompressed(QStringLiteral("docProps/app.xml"), QByteArray(kApp));
     return zip.finish([&progress](double done) {
         if (progress)
             progress(300 + int(700 * done));

@@ -153,28 +153,21 @@ Result<QByteArray> epubExport(const QList<NovelChapter> &chapters, const ExportO
         return Result<QByteArray>::failure(QStringLiteral("封面图片不是 JPEG 或 PNG 格式。"));
 
     ZipWriter zip(stamped.modified);
-    Result<> packed; // the first failure
-    const auto keep = [&packed](const Result<> &step) {
-        if (packed && !step)
-            packed = step;
-    };
-    keep(zip.addStored(QStringLiteral("mimetype"), QByteArrayLiteral("application/epub+zip")));
-    keep(zip.addCompressed(QStringLiteral("META-INF/container.xml"), QByteArray(kContainer)));
-    keep(zip.addCompressed(QStringLiteral("OEBPS/content.opf"), packageDocument(chapters, stamped, coverType)));
-    keep(zip.addCompressed(QStringLiteral("OEBPS/nav.xhtml"), navigationDocument(chapters, stamped.title)));
-    keep(zip.addCompressed(QStringLiteral("OEBPS/style.css"), QByteArray(kStyle)));
+    zip.addStored(QStringLiteral("mimetype"), QByteArrayLiteral("application/epub+zip"));
+    zip.addCompressed(QStringLiteral("META-INF/container.xml"), QByteArray(kContainer));
+    zip.addCompressed(QStringLiteral("OEBPS/content.opf"), packageDocument(chapters, stamped, coverType));
+    zip.addCompressed(QStringLiteral("OEBPS/nav.xhtml"), navigationDocument(chapters, stamped.title));
+    zip.addCompressed(QStringLiteral("OEBPS/style.css"), QByteArray(kStyle));
     if (!coverType.isEmpty()) {
         const QString href = coverType == u"image/png" ? QStringLiteral("images/cover.png") : QStringLiteral("images/cover.jpg");
-        keep(zip.addStored(QStringLiteral("OEBPS/") + href, options.cover)); // already compressed
-        keep(zip.addCompressed(QStringLiteral("OEBPS/cover.xhtml"), coverDocument(stamped.title, href)));
+        zip.addStored(QStringLiteral("OEBPS/") + href, options.cover); // already compressed
+        zip.addCompressed(QStringLiteral("OEBPS/cover.xhtml"), coverDocument(stamped.title, href));
     }
-    for (qsizetype i = 0; packed && i < chapters.size(); ++i) {
-        keep(zip.addCompressed(QStringLiteral("OEBPS/") + chapterFileName(i), chapterDocument(chapters[i])));
+    for (qsizetype i = 0; i < chapters.size(); ++i) {
+        zip.addCompressed(QStringLiteral("OEBPS/") + chapterFileName(i), chapterDocument(chapters[i]));
         if (progress && i % 32 == 0)
             progress(int(300 * i / chapters.size()));
     }
-    if (!packed)
-        return Result<QByteArray>::failure(packed.message());
     return zip.finish([&progress](double done) {
         if (progress)
             progress(300 + int(700 * done));

@@ -36,6 +36,24 @@ std::optional<LineEnds> lineEndsNamed(const QString &name)
     return std::nullopt;
 }
 
+QString nameOf(TxtEncoding encoding)
+{
+    switch (encoding) {
+    case TxtEncoding::Utf8:
+        return QStringLiteral("utf-8");
+    case TxtEncoding::Gb18030:
+        return QStringLiteral("gb18030");
+    case TxtEncoding::Utf8Bom:
+        break;
+    }
+    return QStringLiteral("utf-8-bom");
+}
+
+QString nameOf(LineEnds lineEnds)
+{
+    return lineEnds == LineEnds::Lf ? QStringLiteral("lf") : QStringLiteral("crlf");
+}
+
 QString fileSuffix(ExportFormat format)
 {
     switch (format) {

@@ -31,7 +31,10 @@ using ExportProgress = std::function<void(int permille)>;
 std::optional<ExportFormat> exportFormatNamed(const QString &name);
 std::optional<TxtEncoding> txtEncodingNamed(const QString &name);
 std::optional<LineEnds> lineEndsNamed(const QString &name);
-// The usual file name ending of a format, without the dot.
+// The names themselves ("utf-8-bom", "lf").
+QString nameOf(TxtEncoding encoding);
+QString nameOf(LineEnds lineEnds);
+// The usual file name ending of a format, without the dot (also its name).
 QString fileSuffix(ExportFormat format);
 
 } // namespace aurvane

@@ -5,23 +5,6 @@
 #include <QHash>
 
 namespace aurvane {
-namespace {
-
-QString encodingName(TxtEncoding encoding)
-{
-    switch (encoding) {
-    case TxtEncoding::Utf8:
-        return QStringLiteral("utf-8");
-    case TxtEncoding::Gb18030:
-        return QStringLiteral("gb18030");
-    case TxtEncoding::Utf8Bom:
-        break;
-    }
-    return QStringLiteral("utf-8-bom");
-}
-
-} // namespace
-
 ExportSettings::ExportSettings(sqlite3 *companion)
     : m_db(companion)
 {
@@ -55,8 +38,8 @@ Result<> ExportSettings::save(const ExportChoices &choices)
         {QStringLiteral("title"), choices.title},
         {QStringLiteral("author"), choices.author},
         {QStringLiteral("format"), fileSuffix(choices.format)},
-        {QStringLiteral("encoding"), encodingName(choices.encoding)},
-        {QStringLiteral("line_ends"), choices.lineEnds == LineEnds::Lf ? QStringLiteral("lf") : QStringLiteral("crlf")}};
+        {QStringLiteral("encoding"), nameOf(choices.encoding)},
+        {QStringLiteral("line_ends"), nameOf(choices.lineEnds)}};
     if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         return failed();
     SqliteStatement write(m_db, "INSERT OR REPLACE INTO export_settings(name, value) VALUES (?1, ?2)");

@@ -42,39 +42,47 @@ Result<> ZipWriter::failure(const QString &what) const
     return Result<>::failure(QStringLiteral("打包失败（%1）：%2").arg(what, reason));
 }
 
-Result<> ZipWriter::addStored(const QString &name, QByteArray data)
+void ZipWriter::addStored(const QString &name, QByteArray data)
 {
-    return add(name, std::move(data), false);
+    add(name, std::move(data), false);
 }
 
-Result<> ZipWriter::addCompressed(const QString &name, QByteArray data)
+void ZipWriter::addCompressed(const QString &name, QByteArray data)
 {
-    return add(name, std::move(data), true);
+    add(name, std::move(data), true);
 }
 
-Result<> ZipWriter::add(const QString &name, QByteArray data, bool compress)
+void ZipWriter::add(const QString &name, QByteArray data, bool compress)
 {
-    if (!m_archive)
-        return failure(name);
+    if (!m_added)
+        return;
+    if (!m_archive) {
+        m_added = failure(name);
+        return;
+    }
     m_data.push_back(std::move(data));
     const QByteArray &kept = m_data.back();
     zip_source_t *source = zip_source_buffer(m_archive, kept.constData(), zip_uint64_t(kept.size()), 0);
-    if (!source)
-        return failure(name);
+    if (!source) {
+        m_added = failure(name);
+        return;
+    }
     const zip_int64_t index = zip_file_add(m_archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
     if (index < 0) {
         zip_source_free(source);
-        return failure(name);
+        m_added = failure(name);
+        return;
     }
     const zip_uint64_t entry = zip_uint64_t(index);
     if (zip_set_file_compression(m_archive, entry, compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, compress ? kDeflateLevel : 0) != 0
         || zip_file_set_mtime(m_archive, entry, time_t(m_stamp.toSecsSinceEpoch()), 0) != 0)
-        return failure(name);
-    return {};
+        m_added = failure(name);
 }
 
 Result<QByteArray> ZipWriter::finish(const std::function<void(double)> &progress)
 {
+    if (!m_added)
+        return Result<QByteArray>::failure(m_added.message());
     if (!m_archive)
         return Result<QByteArray>::failure(failure(QStringLiteral("开始")).message());
     m_progress = progress;

@@ -25,15 +25,16 @@ public:
     ZipWriter(const ZipWriter &) = delete;
     ZipWriter &operator=(const ZipWriter &) = delete;
 
-    // Kept as it is (EPUB's `mimetype` must be).
-    Result<> addStored(const QString &name, QByteArray data);
-    Result<> addCompressed(const QString &name, QByteArray data);
+    // Kept as it is (EPUB's `mimetype` must be). A failed entry is kept for finish() to tell.
+    void addStored(const QString &name, QByteArray data);
+    void addCompressed(const QString &name, QByteArray data);
 
-    // Compresses everything and gives the archive's bytes; `progress` hears 0 to 1 on the way.
+    // Compresses everything and gives the archive's bytes, or the first failure of the adding or the
+    // packing; `progress` hears 0 to 1 on the way.
     Result<QByteArray> finish(const std::function<void(double)> &progress = {});
 
 private:
-    Result<> add(const QString &name, QByteArray data, bool compress);
+    void add(const QString &name, QByteArray data, bool compress);
     Result<> failure(const QString &what) const;
 
     QDateTime m_stamp;
@@ -41,6 +42,7 @@ private:
     zip *m_archive = nullptr;
     std::deque<QByteArray> m_data; // libzip reads the entries only when the archive is finished
     std::function<void(double)> m_progress;
+    Result<> m_added; // the first entry that could not be added
 };
 
 } // namespace aurvane

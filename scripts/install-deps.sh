@@ -8,9 +8,11 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-multimedia-dev qt6-webengine-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
-  libsqlite3-dev sqlite3 libzstd-dev libdtl-dev
+  libsqlite3-dev sqlite3 libzstd-dev libdtl-dev libzip-dev libzip4
   fonts-wqy-zenhei qt6-translations-l10n
   xvfb xauth
+  # the export tests read the books back with these
+  epubcheck python3-docx
 )
 # Extra packages for a target: "bench" wants Google Benchmark and, for the desktop benchmarks, a
 # virtual screen with a window manager, XTest and DAMAGE headers and strace; "desktop" the screenshot tools;

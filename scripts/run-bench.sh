@@ -31,6 +31,8 @@ metrics+=("history_100_days_mb MB 20")
 # Find, search and replace.
 metrics+=("search_novel_5m_first_ms ms 300" "search_novel_5m_ms ms 30" "find_chapter_1m_ms ms 10")
 metrics+=("replace_novel_1000_hits_ms ms 500")
+# Export of 5,000,000 characters in 1,600 chapters.
+metrics+=("export_epub_5m_ms ms 3000" "export_docx_5m_ms ms 3000" "export_txt_5m_ms ms 500")
 
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT

@@ -36,5 +36,6 @@ QString field(QString value);
 // The commands, each in a file of its own.
 int runList(const Invocation &call);
 int runSearch(const Invocation &call);
+int runExport(const Invocation &call);
 
 } // namespace aurvane::cli

@@ -15,6 +15,7 @@
 #include "writer/chapter_text_edit.h"
 #include "writer/day_recorder.h"
 #include "writer/splitter_bar.h"
+#include "writer/tools_menu.h"
 #include "writer/write_failure_notice.h"
 #include "writer/writing_day_figures.h"
 #include "writer/search/find_bar.h"
@@ -22,6 +23,7 @@
 #include "writer/version_keeper.h"
 #include "writer/writing_aids.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -157,6 +159,7 @@ void WritingWindow::buildControls()
     });
     connect(aids, &WritingAids::historyRequested, this, &WritingWindow::openHistory);
     m_tools = aids->tools();
+    connect(m_tools->addTool(QStringLiteral("导出作品…"), QKeySequence()), &QAction::triggered, this, [this] { openExport({}); });
     connect(aids, &WritingAids::aboutToConvertToHalfWidth, this, [this] {
         if (m_keeper)
             m_keeper->takeBeforeReplacing(VersionReason::BeforeHalfWidth);

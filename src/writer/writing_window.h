@@ -26,6 +26,7 @@ class NovelEditor;
 class NovelReader;
 class NovelSearch;
 class NovelSearchWindow;
+class ExportWindow;
 class SplitterBar;
 class WriteFailureNotice;
 class TimeMachine;
@@ -121,6 +122,8 @@ private:
     void onSplitterProposed(int left);
     void applyLayout();
     void showChapterMenu(const QPoint &position);
+    // 导出作品: the window on the whole novel, or with the chapters at these list positions preset.
+    void openExport(const QList<int> &selected);
     void tellCompanionTrouble(const QString &message);
     void buildSearch();
     int outerWidth() const;
@@ -149,6 +152,7 @@ private:
     std::unique_ptr<NovelSearch> m_search;
     std::unique_ptr<NovelEditor> m_novelEditor;
     QPointer<NovelSearchWindow> m_searchWindow;
+    QPointer<ExportWindow> m_exportWindow;
 };
 
 } // namespace aurvane

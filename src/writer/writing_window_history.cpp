@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -105,6 +106,12 @@ void WritingWindow::showChapterMenu(const QPoint &position)
     m_list->setCurrentItem(item); // selects the chapter as a click would
     QMenu menu(this);
     menu.addAction(QStringLiteral("历史版本"), this, &WritingWindow::openHistory);
+    menu.addAction(QStringLiteral("导出所选章节…"), this, [this] {
+        QList<int> positions; // list rows count from 0, chapter positions from 1
+        for (const QModelIndex &row : m_list->selectionModel()->selectedRows())
+            positions.append(row.row() + 1);
+        openExport(positions);
+    });
     menu.exec(m_list->viewport()->mapToGlobal(position));
 }
 

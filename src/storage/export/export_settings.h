@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/result.h"
+#include "storage/export/export_options.h"
+
+#include <QString>
+
+struct sqlite3;
+
+namespace aurvane {
+
+// What the window 导出作品 offers again next time: the last title, author and choices.
+struct ExportChoices {
+    QString title; // empty: none remembered yet
+    QString author;
+    ExportFormat format = ExportFormat::Epub;
+    TxtEncoding encoding = TxtEncoding::Utf8Bom;
+    LineEnds lineEnds = LineEnds::CrLf;
+};
+
+// Keeps the export choices in the companion database (小说数据/写作记录.db), in a small name/value table
+// of their own made on the first save. The one place that knows where they live. Without a database
+// it reads the defaults and a save fails.
+class ExportSettings
+{
+public:
+    explicit ExportSettings(sqlite3 *companion);
+
+    ExportChoices load() const;
+    Result<> save(const ExportChoices &choices);
+
+private:
+    sqlite3 *m_db;
+};
+
+} // namespace aurvane

@@ -26,6 +26,8 @@ metrics+=("version_take_10k_ms ms 3")
 metrics+=("history_open_1000_ms ms 150")
 metrics+=("restore_10k_ms ms 50")
 metrics+=("history_100_days_mb MB 20")
+metrics+=("history_1m_chapter_100_versions_mb MB 5")
+metrics+=("restore_1m_from_delta_ms ms 100")
 
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT

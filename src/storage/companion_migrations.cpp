@@ -46,6 +46,12 @@ constexpr CompanionMigration kMigrations[] = {
      " name TEXT PRIMARY KEY,"
      " day TEXT NOT NULL);"},
     {"daily figures: one row per writing day, and their settings", kDayFiguresSchema},
+    {"texts stored as a delta against an earlier text of their chapter",
+     // `base` NULL: a whole text (every row before this step). `depth`: the deltas between the row and
+     // a whole text, so a new row knows when its chain is long enough.
+     "ALTER TABLE texts ADD COLUMN base INTEGER REFERENCES texts(id);"
+     "ALTER TABLE texts ADD COLUMN depth INTEGER NOT NULL DEFAULT 0;"
+     "CREATE INDEX texts_by_base ON texts(base) WHERE base IS NOT NULL;"},
 };
 } // namespace
 

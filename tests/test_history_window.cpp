@@ -219,7 +219,7 @@ void HistoryWindowTest::damagedVersionSaysWhyAndIsNotRestored()
     QTest::qWait(50);
     QCOMPARE(restored.size(), 0);
     // The versions beside it read as before.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(window->findChild<QListWidget *>(QStringLiteral("版本列表")), Qt::Key_Down);
     QCOMPARE(preview->toPlainText(), QStringLiteral("第一稿。"));
     delete window;
 }

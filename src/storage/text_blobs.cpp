@@ -180,7 +180,8 @@ bool removeUnused(sqlite3 *db)
 {
     QHash<qint64, qint64> unused; // id -> its base, 0 for a whole text
     {
-        SqliteStatement select(db, (QByteArray("SELECT id, IFNULL(base, 0) FROM texts WHERE ") + kUnused).constData());
+        const QByteArray sql = QByteArray("SELECT id, IFNULL(base, 0) FROM texts WHERE ") + kUnused;
+        SqliteStatement select(db, sql.constData());
         while (select.next())
             unused.insert(select.integer(0), select.integer(1));
     }

@@ -27,6 +27,12 @@ QString baseDamage()
 {
     return QStringLiteral("这段正文依据的较早版本在写作记录中已损坏，无法读出；其他版本不受影响。");
 }
+
+// A delta that does not fit its base: either of the two may be the damaged one.
+QString eitherDamage()
+{
+    return QStringLiteral("这段正文或它依据的较早版本在写作记录中已损坏，无法读出；其他版本不受影响。");
+}
 } // namespace
 
 TextChainReader::TextChainReader(sqlite3 *db, qsizetype cacheBytes)
@@ -65,22 +71,18 @@ Result<QByteArray> TextChainReader::utf8(qint64 id)
     }
     for (qsizetype i = chain.size() - 1; i >= 0; --i) {
         const Link &link = chain[i];
-        std::optional<QByteArray> decoded = (i == chain.size() - 1 && !haveStart)
-                                                ? zstd_frames::decompress(link.frame)
-                                                : zstd_frames::decompress(link.frame, text);
+        const bool whole = i == chain.size() - 1 && !haveStart;
+        std::optional<QByteArray> decoded = whole ? zstd_frames::decompress(link.frame)
+                                                  : zstd_frames::decompress(link.frame, text);
         if (!decoded)
-            return Result<QByteArray>::failure(i == 0 ? ownDamage() : baseDamage());
+            return Result<QByteArray>::failure(i > 0 ? baseDamage() : whole ? ownDamage() : eitherDamage());
         text = std::move(*decoded);
         if (i > 0)
             remember(link.id, text);
     }
     // A wrong base can still decode; only the hash tells.
     if (QCryptographicHash::hash(text, QCryptographicHash::Sha256) != chain.first().hash) {
-        return Result<QByteArray>::failure(
-            chain.size() == 1 && !haveStart
-                ? ownDamage()
-                : QStringLiteral("这段正文读出的内容与记下的不符（它或它依据的较早版本在写作记录中已损坏），无法使用；"
-                                 "其他版本不受影响。"));
+        return Result<QByteArray>::failure(chain.size() == 1 && !haveStart ? ownDamage() : eitherDamage());
     }
     remember(id, text);
     return text;

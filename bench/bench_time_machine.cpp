@@ -206,6 +206,7 @@ void benchHundredDays()
              .arg(double(novel) / 1e6, 0, 'f', 2));
     reportRow(metric, bytes / 1e6, 2, QStringLiteral("MB"), 20);
 }
+
 // 100 versions of a 1,000,000-character chapter, each a few hundred characters apart (a paragraph
 // rewritten somewhere between two versions five minutes apart): the size of 写作记录.db, then reading
 // back the version at the end of the longest chain of deltas, as "恢复此版本" does.

@@ -160,7 +160,7 @@ void VersionDeltasTest::chainsRoundTrip_data()
     QStringList growing;
     for (int i = 1; i <= 10; ++i)
         growing.append(prose(600 * i, 6)); // typed on at the end
-    QTest::newRow("typed on at the end") << growing << 2 << 1;
+    QTest::newRow("typed on at the end") << growing << 4 << 1;
     QStringList odd = smallEdits(4, 3'000, 7);
     odd.append(odd.last() + QStringLiteral("😀\u3000\r\n\t末"));
     QTest::newRow("emoji, tabs and line breaks") << odd << 1 << 1;
@@ -199,9 +199,12 @@ void VersionDeltasTest::chainLengthStaysBounded()
     const Taken taken = takeAll(machine, hand, 1, smallEdits(3 * text_blobs::kLongestChain + 5, 30'000, 8));
     sqlite3 *db = machine.database().handle();
     QCOMPARE(longestChain(db), text_blobs::kLongestChain);
-    // Every kLongestChain-th text is whole, the rest are small deltas.
-    QCOMPARE(scalar(db, "SELECT COUNT(*) FROM texts WHERE base IS NULL"), 4);
-    QVERIFY(scalar(db, "SELECT MAX(LENGTH(data)) FROM texts WHERE base IS NOT NULL") < 1'000);
+    // One whole text; the rest are deltas, on the version before or, where that chain is full, on the
+    // whole text: all far smaller than it.
+    QCOMPARE(scalar(db, "SELECT COUNT(*) FROM texts WHERE base IS NULL"), 1);
+    QVERIFY(scalar(db, "SELECT MAX(LENGTH(data)) FROM texts WHERE base IS NOT NULL") * 4
+            < scalar(db, "SELECT LENGTH(data) FROM texts WHERE base IS NULL"));
+    QVERIFY(scalar(db, "SELECT COUNT(*) FROM texts WHERE base IS NOT NULL AND LENGTH(data) < 200") > 20);
     QCOMPARE(wrongDepths(db), 0);
     QCOMPARE(unreadable(machine, taken), QString());
 }
@@ -268,13 +271,14 @@ void VersionDeltasTest::wholeRowsOfTheEarlierFormatStillRead()
 
 void VersionDeltasTest::thinningKeepsEveryChainWhole_data()
 {
-    // 40 versions: one chain of kLongestChain (0..15), a second (16..31), a third begun (32..39).
+    // 40 versions: version 0 whole, the rest deltas, in short chains that branch from it.
     QTest::addColumn<QList<int>>("dropped");
-    QTest::newRow("in the middle of a chain") << QList<int>{5, 6, 7};
-    QTest::newRow("the whole text a chain starts from") << QList<int>{0};
-    QTest::newRow("the start of the second chain") << QList<int>{16, 17};
-    QTest::newRow("the end of a chain") << QList<int>{14, 15};
-    QTest::newRow("across two chains") << QList<int>{12, 13, 14, 15, 16, 17, 18};
+    QTest::newRow("in the middle") << QList<int>{5, 6, 7};
+    QTest::newRow("the whole text every chain starts from") << QList<int>{0};
+    QTest::newRow("at the start, whole text and all") << QList<int>{0, 1, 2};
+    QTest::newRow("a delta and the one on it") << QList<int>{16, 17};
+    QTest::newRow("at the end, just before the newest") << QList<int>{36, 37, 38};
+    QTest::newRow("seven in a row") << QList<int>{12, 13, 14, 15, 16, 17, 18};
     QList<int> most;
     for (int i = 0; i < 39; ++i) {
         if (i != 3 && i != 20)
@@ -306,7 +310,7 @@ void VersionDeltasTest::thinningKeepsEveryChainWhole()
         }
     }
     sqlite3 *db = machine.database().handle();
-    QCOMPARE(scalar(db, "SELECT COUNT(*) FROM texts WHERE base IS NULL"), 3);
+    QCOMPARE(scalar(db, "SELECT COUNT(*) FROM texts WHERE base IS NULL"), 1);
 
     hand.now = start.addDays(5);
     QCOMPARE(machine.versions().thin(), dropped.size());
@@ -340,57 +344,59 @@ void VersionDeltasTest::damagedBaseIsToldAndLosesNothingElse()
     HandClock hand;
     TimeMachine machine(hand.clock());
     QVERIFY(machine.open(dir.file(QStringLiteral("写作记录.db"))));
-    // Chapter 1: versions 0..15 in one chain, 16..19 in the next; chapter 2 beside it.
+    // Chapter 1: version 0 whole, version 3 a delta on it and version 4 a delta on 3; chapter 2 beside.
     const Taken first = takeAll(machine, hand, 1, smallEdits(20, 15'000, 11));
     const Taken second = takeAll(machine, hand, 2, smallEdits(5, 15'000, 12));
     QCOMPARE(first.ids.size(), 20);
     sqlite3 *db = machine.database().handle();
-    const qint64 damagedRow = textIdOf(db, first.ids[3]);
+    QList<qint64> rows;
+    for (const qint64 id : first.ids)
+        rows.append(textIdOf(db, id));
+    QCOMPARE(scalar(db, (QByteArray("SELECT base FROM texts WHERE id = ") + QByteArray::number(rows[4])).constData()),
+             rows[3]);
     if (damage == u"gone") {
         // As a damaged page would lose it: with the checks off, as SQLite itself would not.
         sqlite3_exec(db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);
         SqliteStatement remove(db, "DELETE FROM texts WHERE id = ?1");
-        remove.bind(1, damagedRow);
+        remove.bind(1, rows[3]);
         QVERIFY(remove.run());
         sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
     } else {
         SqliteStatement spoil(db, "UPDATE texts SET data = ?2 WHERE id = ?1");
-        spoil.bind(1, damagedRow);
+        spoil.bind(1, rows[3]);
         spoil.bindBlob(2, damage == u"garbage" ? QByteArray("\x28\xb5\x2f\xfd损坏的数据").repeated(9)
                                                : text_blobs::compress(prose(15'000, 99)));
         QVERIFY(spoil.run());
     }
 
-    // Version 3 and every version standing on it tell why, in Chinese.
-    for (int i = 3; i < 16; ++i) {
-        const Result<QString> text = machine.versions().read(first.ids[i]);
-        QVERIFY2(!text, qPrintable(QString::number(i)));
-        QVERIFY2(text.message().contains(QStringLiteral("损坏")) || text.message().contains(QStringLiteral("找不到")),
-                 qPrintable(text.message()));
-        QVERIFY(text.message().contains(QStringLiteral("其他版本不受影响")) || i == 3);
-    }
+    // Version 3 and the version standing on it tell why, in Chinese.
+    const Result<QString> damaged = machine.versions().read(first.ids[3]);
+    QVERIFY(!damaged);
+    QVERIFY2(damaged.message().contains(QStringLiteral("损坏")) || damaged.message().contains(QStringLiteral("找不到")),
+             qPrintable(damaged.message()));
     const Result<QString> standing = machine.versions().read(first.ids[4]);
-    QVERIFY2(standing.message().contains(QStringLiteral("依据的较早版本")), qPrintable(standing.message()));
+    QVERIFY(!standing);
+    QVERIFY2(standing.message().contains(QStringLiteral("依据的较早版本"))
+                 && standing.message().contains(QStringLiteral("其他版本不受影响")),
+             qPrintable(standing.message()));
     bool ok = true;
-    QCOMPARE(machine.versions().text(first.ids[5], &ok), QString());
+    QCOMPARE(machine.versions().text(first.ids[4], &ok), QString());
     QVERIFY(!ok);
     // Everything else reads as before.
     Taken intact = second;
-    for (int i : {0, 1, 2, 16, 17, 18, 19}) {
-        intact.ids.append(first.ids[i]);
-        intact.texts.append(first.texts[i]);
+    for (int i = 0; i < 20; ++i) {
+        if (i != 3 && i != 4) {
+            intact.ids.append(first.ids[i]);
+            intact.texts.append(first.texts[i]);
+        }
     }
     QCOMPARE(unreadable(machine, intact), QString());
 
-    // Thinning keeps version 10, which stands on the damage, and 19: it cannot re-store 10, so every
-    // row under it stays, and the rest is thinned as usual.
-    const Result<QString> before = machine.versions().read(first.ids[10]);
-    QList<qint64> under;
-    for (int i = 0; i <= 10; ++i)
-        under.append(textIdOf(db, first.ids[i]));
+    // Thinning keeps version 4, which stands on the damage, and 19: 4 cannot be re-stored, so the
+    // rows under it stay; 19 is re-stored whole; the rest is thinned as usual.
     SqliteStatement age(db, "UPDATE versions SET taken = ?1 WHERE id = ?2");
     for (int i = 0; i < 20; ++i) {
-        age.bind(1, QDateTime(QDate(2026, 1, i <= 10 ? 1 : 2), QTime(12, 0)).toMSecsSinceEpoch());
+        age.bind(1, QDateTime(QDate(2026, 1, i <= 4 ? 1 : 2), QTime(12, 0)).toMSecsSinceEpoch());
         age.bind(2, first.ids[i]);
         QVERIFY(age.run());
         age.reset();
@@ -398,19 +404,18 @@ void VersionDeltasTest::damagedBaseIsToldAndLosesNothingElse()
     hand.now = hand.now.addDays(1);
     QCOMPARE(machine.versions().thin(), 18);
     QCOMPARE(machine.versions().versions(1).size(), 2);
-    QCOMPARE(machine.versions().read(first.ids[10]).message(), before.message());
+    QCOMPARE(machine.versions().read(first.ids[4]).message(), standing.message());
     QCOMPARE(machine.versions().read(first.ids[19]).value(), first.texts[19]);
     QCOMPARE(unreadable(machine, second), QString());
-    // (A lost row leaves the rows below it to nobody: they go.)
-    const int lost = damage == u"gone" ? 4 : 0;
-    for (int i = 0; i < under.size(); ++i) {
+    // (A lost row leaves the whole text under it to nobody: it goes.)
+    const QList<int> left = damage == u"gone" ? QList<int>{4, 19} : QList<int>{0, 3, 4, 19};
+    for (int i = 0; i < 20; ++i) {
         SqliteStatement exists(db, "SELECT COUNT(*) FROM texts WHERE id = ?1");
-        exists.bind(1, under[i]);
+        exists.bind(1, rows[i]);
         QVERIFY(exists.next());
-        QCOMPARE(exists.integer(0), i < lost ? 0 : 1);
+        QVERIFY2(exists.integer(0) == (left.contains(i) ? 1 : 0), qPrintable(QString::number(i)));
     }
-    // Chapter 1's second chain went but for version 19, stored whole now.
-    QCOMPARE(scalar(db, "SELECT COUNT(*) FROM texts"), under.size() - lost + 1 + second.ids.size());
+    QCOMPARE(scalar(db, "SELECT COUNT(*) FROM texts"), left.size() + second.ids.size());
 
     // New versions go on as usual.
     const QString next = edited(first.texts.last(), 300);
@@ -425,7 +430,7 @@ void VersionDeltasTest::recycledChapterKeepsItsDeltaVersions()
     TimeMachine machine(hand.clock());
     QVERIFY(machine.open(dir.file(QStringLiteral("写作记录.db"))));
     // Chapter 4 grows by small edits; chapter 5 is a copy of its sixth version, edited on from there,
-    // so its chain stands on a text of chapter 4's.
+    // so its versions stand on texts of chapter 4's.
     const QStringList texts = smallEdits(10, 12'000, 13);
     const Taken deleted = takeAll(machine, hand, 4, texts);
     const Taken copy = takeAll(machine, hand, 5, {texts[5], edited(texts[5], 40), edited(edited(texts[5], 40), 41)});

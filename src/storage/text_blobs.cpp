@@ -33,6 +33,17 @@ Encoded encode(const QByteArray &utf8, qint64 base, const QByteArray &baseUtf8, 
     return {std::move(delta), base, baseDepth + 1};
 }
 
+// Binds data, base and depth to ?1, ?2 and ?3.
+void bindEncoded(SqliteStatement &statement, const Encoded &encoded)
+{
+    statement.bindBlob(1, encoded.data);
+    if (encoded.base > 0)
+        statement.bind(2, encoded.base);
+    else
+        statement.bindNull(2);
+    statement.bind(3, qint64(encoded.depth));
+}
+
 struct BaseRow {
     bool found = false;
     QByteArray hash;
@@ -46,6 +57,20 @@ BaseRow baseRow(sqlite3 *db, qint64 id)
     if (!select.next())
         return {};
     return {true, select.blob(0), int(select.integer(1))};
+}
+
+// The whole text at the bottom of the row's chain.
+qint64 rootOf(sqlite3 *db, qint64 id)
+{
+    SqliteStatement select(db, "SELECT base FROM texts WHERE id = ?1");
+    for (int step = 0; step < kLongestChain * 16; ++step) {
+        select.reset();
+        select.bind(1, id);
+        if (!select.next() || select.isNull(0))
+            return id;
+        id = select.integer(0);
+    }
+    return 0;
 }
 
 // Stores the kept row `id` again against `ancestor` (0: whole) and moves the rows standing on it up
@@ -75,14 +100,9 @@ bool rebase(sqlite3 *db, TextChainReader &reader, qint64 id, qint64 ancestor)
     const Encoded encoded = encode(text.value(), ancestor, baseUtf8, baseDepth);
     if (encoded.data.isEmpty())
         return false;
-    SqliteStatement update(db, "UPDATE texts SET data = ?2, base = ?3, depth = ?4 WHERE id = ?1");
-    update.bind(1, id);
-    update.bindBlob(2, encoded.data);
-    if (encoded.base > 0)
-        update.bind(3, encoded.base);
-    else
-        update.bindNull(3);
-    update.bind(4, qint64(encoded.depth));
+    SqliteStatement update(db, "UPDATE texts SET data = ?1, base = ?2, depth = ?3 WHERE id = ?4");
+    bindEncoded(update, encoded);
+    update.bind(4, id);
     if (update.step() != SQLITE_DONE)
         return false;
     SqliteStatement shift(db,
@@ -127,21 +147,25 @@ qint64 store(sqlite3 *db, QStringView text, const QByteArray &hash, int *code, q
         baseUtf8 = baseText.toUtf8();
         // A delta against anything but the very text of `base` could never be read back.
         const BaseRow row = baseRow(db, base);
-        if (row.found && row.hash == QCryptographicHash::hash(baseUtf8, QCryptographicHash::Sha256))
-            baseDepth = row.depth;
-        else
+        if (!row.found || row.hash != QCryptographicHash::hash(baseUtf8, QCryptographicHash::Sha256)) {
             base = 0;
+        } else if (row.depth + 1 < kLongestChain) {
+            baseDepth = row.depth;
+        } else {
+            // The chain is as long as it may be: a new branch starts on its whole text.
+            base = rootOf(db, base);
+            TextChainReader reader(db);
+            Result<QByteArray> root = reader.utf8(base);
+            baseUtf8 = root ? std::move(root).value() : QByteArray();
+            if (!root)
+                base = 0;
+        }
     }
     const Encoded encoded = encode(text.toUtf8(), base, baseUtf8, baseDepth);
-    SqliteStatement insert(db, "INSERT INTO texts (hash, length, data, base, depth) VALUES (?1, ?2, ?3, ?4, ?5)");
-    insert.bindBlob(1, hash);
-    insert.bind(2, qint64(text.size()));
-    insert.bindBlob(3, encoded.data);
-    if (encoded.base > 0)
-        insert.bind(4, encoded.base);
-    else
-        insert.bindNull(4);
-    insert.bind(5, qint64(encoded.depth));
+    SqliteStatement insert(db, "INSERT INTO texts (data, base, depth, hash, length) VALUES (?1, ?2, ?3, ?4, ?5)");
+    bindEncoded(insert, encoded);
+    insert.bindBlob(4, hash);
+    insert.bind(5, qint64(text.size()));
     const int rc = insert.step();
     if (rc != SQLITE_DONE) {
         *code = rc;
@@ -187,23 +211,43 @@ bool removeUnused(sqlite3 *db)
     }
     if (unused.isEmpty())
         return true;
-    // Kept rows standing on a row about to go, lowest in their chains first.
-    QList<std::pair<qint64, qint64>> toRebase; // id, nearest kept ancestor (0: none)
+    // Kept rows standing on a row about to go, grouped by the lowest row that goes under them; lowest
+    // in their chains and oldest first.
+    struct Orphan {
+        qint64 id;
+        qint64 ancestor; // the nearest kept row under it, 0: none
+    };
+    QList<qint64> order;
+    QHash<qint64, QList<Orphan>> byLowestGone;
     {
-        SqliteStatement select(db, "SELECT id, base FROM texts WHERE base IS NOT NULL ORDER BY depth");
+        SqliteStatement select(db, "SELECT id, base FROM texts WHERE base IS NOT NULL ORDER BY depth, id");
         while (select.next()) {
             const qint64 id = select.integer(0);
-            qint64 ancestor = select.integer(1);
-            if (unused.contains(id) || !unused.contains(ancestor))
+            qint64 gone = select.integer(1);
+            if (unused.contains(id) || !unused.contains(gone))
                 continue;
-            for (int step = 0; ancestor > 0 && unused.contains(ancestor) && step < kLongestChain * 16; ++step)
-                ancestor = unused.value(ancestor);
-            toRebase.append({id, unused.contains(ancestor) ? 0 : ancestor});
+            for (int step = 0; unused.value(gone) > 0 && unused.contains(unused.value(gone)) && step < kLongestChain * 16;
+                 ++step)
+                gone = unused.value(gone);
+            const qint64 ancestor = unused.contains(unused.value(gone)) ? 0 : unused.value(gone);
+            if (!byLowestGone.contains(gone))
+                order.append(gone);
+            byLowestGone[gone].append({id, ancestor});
         }
     }
+    // The first of a group goes onto the kept row under it (or whole); its siblings, which stood on
+    // the same text, onto it rather than each onto a whole text of its own.
     TextChainReader reader(db, kRebaseCacheBytes);
-    for (const auto &[id, ancestor] : std::as_const(toRebase))
-        rebase(db, reader, id, ancestor);
+    for (const qint64 gone : std::as_const(order)) {
+        const QList<Orphan> &orphans = byLowestGone[gone];
+        const Orphan &first = orphans.first();
+        const bool firstDone = rebase(db, reader, first.id, first.ancestor);
+        const int firstDepth = baseRow(db, first.id).depth;
+        for (qsizetype i = 1; i < orphans.size(); ++i) {
+            const bool ontoFirst = firstDone && firstDepth + 1 < kLongestChain;
+            rebase(db, reader, orphans[i].id, ontoFirst ? first.id : orphans[i].ancestor);
+        }
+    }
     // The unused rows nothing stands on any more, from the top of each chain down; the rows under a
     // kept text that could not be re-stored stay.
     const QByteArray remove = QByteArray("DELETE FROM texts WHERE ") + kUnused

@@ -11,11 +11,14 @@ namespace aurvane {
 
 // The texts of versions and of the recycle bin, each distinct text stored once, zstd-compressed, in
 // the companion database's `texts` table. A text may be stored as a delta against an earlier text of
-// its chapter (its base): a long chapter then costs only what changed per version. Every 16th text of
-// a chain is whole, so reading any text decodes at most kLongestChain frames.
+// its chapter (its base): a long chapter then costs only what changed per version. A chain holds at
+// most kLongestChain frames, whole text first; when the newest text's chain is full, the next one
+// branches from that whole text. Reading any text decodes at most kLongestChain frames.
 namespace text_blobs {
 
-constexpr int kLongestChain = 16;
+// Three frames of a 1,000,000-character chapter decode well within 100 ms; a longer chain would
+// make restores slower for little gain, as every other delta is still against the version before.
+constexpr int kLongestChain = 3;
 
 // The key identical texts share (SHA-256 of the UTF-8 text).
 QByteArray hashOf(QStringView text);

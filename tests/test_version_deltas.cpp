@@ -196,7 +196,7 @@ void VersionDeltasTest::chainLengthStaysBounded()
     HandClock hand;
     TimeMachine machine(hand.clock());
     QVERIFY(machine.open(dir.file(QStringLiteral("写作记录.db"))));
-    const Taken taken = takeAll(machine, hand, 1, smallEdits(3 * text_blobs::kLongestChain + 5, 30'000, 8));
+    const Taken taken = takeAll(machine, hand, 1, smallEdits(53, 30'000, 8));
     sqlite3 *db = machine.database().handle();
     QCOMPARE(longestChain(db), text_blobs::kLongestChain);
     // One whole text; the rest are deltas, on the version before or, where that chain is full, on the
@@ -352,8 +352,12 @@ void VersionDeltasTest::damagedBaseIsToldAndLosesNothingElse()
     QList<qint64> rows;
     for (const qint64 id : first.ids)
         rows.append(textIdOf(db, id));
-    QCOMPARE(scalar(db, (QByteArray("SELECT base FROM texts WHERE id = ") + QByteArray::number(rows[4])).constData()),
-             rows[3]);
+    {
+        SqliteStatement baseOf(db, "SELECT base FROM texts WHERE id = ?1");
+        baseOf.bind(1, rows[4]);
+        QVERIFY(baseOf.next());
+        QCOMPARE(baseOf.integer(0), rows[3]);
+    }
     if (damage == u"gone") {
         // As a damaged page would lose it: with the checks off, as SQLite itself would not.
         sqlite3_exec(db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr);

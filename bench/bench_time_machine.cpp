@@ -1,4 +1,5 @@
-// The time machine: taking a version, opening 历史版本, and the size of 写作记录.db after 100 days.
+// The time machine: taking a version, opening 历史版本, the size of 写作记录.db after 100 days, and a
+// 1,000,000-character chapter's versions stored as deltas.
 #include "bench_report.h"
 #include "chapter_text.h"
 #include "staged_data.h"
@@ -205,6 +206,71 @@ void benchHundredDays()
              .arg(double(novel) / 1e6, 0, 'f', 2));
     reportRow(metric, bytes / 1e6, 2, QStringLiteral("MB"), 20);
 }
+
+// 100 versions of a 1,000,000-character chapter, each a few hundred characters apart (a paragraph
+// rewritten somewhere between two versions five minutes apart): the size of 写作记录.db, then reading
+// back the version at the end of the longest chain of deltas, as "恢复此版本" does.
+void benchLongChapterVersions()
+{
+    const QString sizeMetric = QStringLiteral("history_1m_chapter_100_versions_mb");
+    const QString readMetric = QStringLiteral("restore_1m_from_delta_ms");
+    const auto missing = [&](const QString &why) {
+        reportMissing(sizeMetric, QStringLiteral("MB"), 5, why);
+        reportMissing(readMetric, QStringLiteral("ms"), 100, why);
+    };
+    StagedProgramDir dir;
+    if (!createChapterDatabase(dir.path(), chapterList(1, {}, 0)))
+        return missing(QStringLiteral("staging the database failed"));
+    QDateTime now(QDate(2026, 1, 1), QTime(8, 0));
+    TimeMachine machine([&now] { return now; });
+    if (!machine.open())
+        return missing(machine.takeMessage());
+    QString text = chapterText(1'000'000, 6);
+    QHash<qint64, QString> taken;
+    std::vector<double> takes;
+    for (int i = 0; i < 100; ++i) {
+        now = now.addSecs(300);
+        const qsizetype at = (qsizetype(i) * 104'729) % (text.size() - 400);
+        text.replace(at, 300, chapterText(330, quint32(100 + i)));
+        const auto start = Clock::now();
+        if (!machine.versions().take(1, QStringLiteral("第一章"), text, VersionReason::StillChanging))
+            return missing(QStringLiteral("no version was stored"));
+        takes.push_back(elapsedNs(start));
+        taken.insert(machine.versions().versions(1).first().id, text);
+    }
+    sqlite3 *db = machine.database().handle();
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    const double bytes = double(QFileInfo(paths::companionDatabase()).size());
+    note(QStringLiteral("%1: taking a version of the 1,000,000-character chapter: median %2 ms")
+             .arg(sizeMetric)
+             .arg(median(takes) / 1e6, 0, 'f', 1));
+    reportRow(sizeMetric, bytes / 1e6, 2, QStringLiteral("MB"), 5);
+
+    qint64 deepest = 0;
+    qint64 depth = -1;
+    {
+        sqlite3_stmt *select = nullptr;
+        sqlite3_prepare_v2(db, "SELECT v.id, t.depth FROM versions v JOIN texts t ON t.id = v.text"
+                               " ORDER BY t.depth DESC, v.id DESC LIMIT 1", -1, &select, nullptr);
+        if (sqlite3_step(select) == SQLITE_ROW) {
+            deepest = sqlite3_column_int64(select, 0);
+            depth = sqlite3_column_int64(select, 1);
+        }
+        sqlite3_finalize(select);
+    }
+    std::vector<double> runs;
+    for (int i = -1; i < kRestoreRuns; ++i) {
+        const auto start = Clock::now();
+        const Result<QString> version = machine.versions().read(deepest);
+        const double took = elapsedNs(start);
+        if (!version || version.value() != taken.value(deepest))
+            return reportMissing(readMetric, QStringLiteral("ms"), 100, QStringLiteral("the version did not read back"));
+        if (i >= 0)
+            runs.push_back(took);
+    }
+    note(QStringLiteral("%1: %2 runs, %3 deltas on a whole text").arg(readMetric).arg(runs.size()).arg(depth));
+    reportRow(readMetric, median(runs) / 1e6, 1, QStringLiteral("ms"), 100);
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -215,5 +281,6 @@ int main(int argc, char **argv)
     benchHistoryOpen();
     benchRestore();
     benchHundredDays();
+    benchLongChapterVersions();
     return 0;
 }

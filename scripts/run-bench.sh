@@ -33,6 +33,8 @@ metrics+=("search_novel_5m_first_ms ms 300" "search_novel_5m_ms ms 30" "find_cha
 metrics+=("replace_novel_1000_hits_ms ms 500")
 # Export of 5,000,000 characters in 1,600 chapters.
 metrics+=("export_epub_5m_ms ms 3000" "export_docx_5m_ms ms 3000" "export_txt_5m_ms ms 500")
+metrics+=("history_1m_chapter_100_versions_mb MB 5")
+metrics+=("restore_1m_from_delta_ms ms 100")
 
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT

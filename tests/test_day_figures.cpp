@@ -260,14 +260,13 @@ void DayFiguresTest::tablesAreCreatedOnceAndKeepRows()
 
 void DayFiguresTest::companionDatabaseBringsTheTables()
 {
-    // The day tables are a step of the companion database's migrations.
+    // The day tables are the second step of the companion database's migrations (a shipped step keeps
+    // its place).
     QTemporaryDir dir;
     CompanionDatabase companion;
     QVERIFY(companion.open(dir.filePath(QStringLiteral("写作记录.db"))));
     QCOMPARE(companion.schemaVersion(), int(companionMigrations().size()));
-    QVERIFY(std::any_of(companionMigrations().begin(), companionMigrations().end(), [](const CompanionMigration &step) {
-        return QByteArray(step.sql) == QByteArray(kDayFiguresSchema);
-    }));
+    QCOMPARE(QByteArray(companionMigrations()[1].sql), QByteArray(kDayFiguresSchema));
     DayFiguresStore store(companion.handle());
     QVERIFY(store.writeDays({figures("2026-03-10", 12, 4000)}).ok());
     QCOMPARE(store.day(date("2026-03-10"))->netChars, 12);

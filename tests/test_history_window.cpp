@@ -71,6 +71,7 @@ private Q_SLOTS:
     void keyboardRestoresAVersion();
     void cancelledRestoreChangesNothing();
     void keyboardRestoresFromTheRecycleBin();
+    void damagedVersionSaysWhyAndIsNotRestored();
     void escapeCloses();
 };
 
@@ -191,6 +192,35 @@ void HistoryWindowTest::keyboardRestoresFromTheRecycleBin()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(window->tabs()->currentIndex(), 0);
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("版本列表"));
+    delete window;
+}
+
+void HistoryWindowTest::damagedVersionSaysWhyAndIsNotRestored()
+{
+    Fixture fixture;
+    QVERIFY(fixture.fill());
+    // The middle version's text is damaged in the file.
+    SqliteStatement spoil(fixture.machine.database().handle(),
+                          "UPDATE texts SET data = x'28b52ffd0000' WHERE id ="
+                          " (SELECT text FROM versions ORDER BY taken LIMIT 1 OFFSET 1)");
+    QVERIFY(spoil.run());
+    QPointer<HistoryWindow> window = openWindow(fixture, QStringLiteral("x"));
+    QVERIFY(window);
+    QSignalSpy restored(window.data(), &HistoryWindow::versionRestoreRequested);
+    test::MessageBoxWatcher boxes;
+    boxes.answerWithKeys(true);
+    auto *preview = window->findChild<QPlainTextEdit *>(QStringLiteral("版本预览"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QVERIFY2(preview->toPlainText().contains(QStringLiteral("已损坏")), qPrintable(preview->toPlainText()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(boxes.waitForBoxes(1));
+    QVERIFY2(boxes.texts().first().contains(QStringLiteral("没有恢复")) && boxes.texts().first().contains(QStringLiteral("已损坏")),
+             qPrintable(boxes.texts().first()));
+    QTest::qWait(50);
+    QCOMPARE(restored.size(), 0);
+    // The versions beside it read as before.
+    QTest::keyClick(window->findChild<QListWidget *>(QStringLiteral("版本列表")), Qt::Key_Down);
+    QCOMPARE(preview->toPlainText(), QStringLiteral("第一稿。"));
     delete window;
 }
 

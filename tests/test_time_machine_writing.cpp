@@ -46,11 +46,10 @@ QList<StoredVersion> versionsNamed(const QString &name)
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(paths::companionDatabase()).constData(), &db, SQLITE_OPEN_READONLY, nullptr)
         == SQLITE_OK) {
-        SqliteStatement select(db, "SELECT v.reason, v.name, t.data FROM versions v JOIN texts t ON t.id = v.text"
-                                   " WHERE v.name = ?1 ORDER BY v.taken, v.id");
+        SqliteStatement select(db, "SELECT reason, name, text FROM versions WHERE name = ?1 ORDER BY taken, id");
         select.bind(1, name);
         while (select.next())
-            result.append({VersionReason(select.integer(0)), select.text(1), text_blobs::decompress(select.blob(2))});
+            result.append({VersionReason(select.integer(0)), select.text(1), text_blobs::load(db, select.integer(2))});
     }
     sqlite3_close(db);
     return result;

@@ -53,6 +53,12 @@ constexpr CompanionMigration kMigrations[] = {
      " SELECT 'days/' || name, value FROM day_settings"
      " WHERE name IN ('goal', 'day_start_hour', 'count_punctuation');"
      "DROP TABLE day_settings;"},
+    {"texts stored as a delta against an earlier text of their chapter",
+     // `base` NULL: a whole text (every row before this step). `depth`: the deltas between the row and
+     // a whole text, so a new row knows when its chain is long enough.
+     "ALTER TABLE texts ADD COLUMN base INTEGER REFERENCES texts(id);"
+     "ALTER TABLE texts ADD COLUMN depth INTEGER NOT NULL DEFAULT 0;"
+     "CREATE INDEX texts_by_base ON texts(base) WHERE base IS NOT NULL;"},
 };
 } // namespace
 

@@ -66,9 +66,17 @@ QList<RecycledChapter> RecycleBin::entries() const
     return result;
 }
 
+Result<QString> RecycleBin::read(qint64 entryId) const
+{
+    return text_blobs::readReferenced(m_db->handle(), "SELECT text FROM recycle_bin WHERE id = ?1", entryId);
+}
+
 QString RecycleBin::text(qint64 entryId, bool *ok) const
 {
-    return text_blobs::loadReferenced(m_db->handle(), "SELECT text FROM recycle_bin WHERE id = ?1", entryId, ok);
+    const Result<QString> text = read(entryId);
+    if (ok)
+        *ok = text.ok();
+    return text ? text.value() : QString();
 }
 
 bool RecycleBin::restored(qint64 entryId, qint64 recno)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/result.h"
 #include "storage/character_counter.h"
 #include "storage/clock.h"
 
@@ -33,6 +34,7 @@ public:
     bool add(qint64 recno, const QString &name, const QString &text, int position);
 
     QList<RecycledChapter> entries() const; // newest first
+    Result<QString> read(qint64 entryId) const;
     QString text(qint64 entryId, bool *ok = nullptr) const;
 
     // The entry's chapter now lives on the appended record `recno`: it leaves the bin and takes its

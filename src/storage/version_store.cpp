@@ -51,6 +51,7 @@ VersionStore::Newest VersionStore::newestOf(qint64 chapterId)
     if (const auto found = m_newestHash.constFind(chapterId); found != m_newestHash.cend()) {
         newest.hash = found.value();
         if (chapterId == m_lastChapter) {
+            newest.textId = m_lastTextId;
             newest.text = m_lastText;
             return newest;
         }
@@ -61,7 +62,9 @@ VersionStore::Newest VersionStore::newestOf(qint64 chapterId)
     select.bind(1, chapterId);
     if (select.next()) {
         newest.hash = select.blob(0);
-        newest.text = text_blobs::load(m_db->handle(), select.integer(1));
+        bool ok = false;
+        newest.text = text_blobs::load(m_db->handle(), select.integer(1), &ok);
+        newest.textId = ok ? select.integer(1) : 0;
     }
     m_newestHash.insert(chapterId, newest.hash);
     return newest;
@@ -96,10 +99,13 @@ bool VersionStore::take(qint64 recno, const QString &name, const QString &text, 
         }
         const DiffCounts counts = diffCounts(newest.text, text);
         int code = SQLITE_OK;
+        qint64 storedId = 0;
         if (!m_db->begin()) {
             code = sqlite3_errcode(m_db->handle());
         } else {
-            const qint64 textId = text_blobs::store(m_db->handle(), text, hash, &code);
+            // Against the chapter's newest text: a few sentences apart, the delta is what changed.
+            const qint64 textId = text_blobs::store(m_db->handle(), text, hash, &code, newest.textId, newest.text);
+            storedId = textId;
             if (textId > 0) {
                 SqliteStatement insert(m_db->handle(),
                                        "INSERT INTO versions (chapter, taken, reason, name, text, chars, added, removed)"
@@ -122,6 +128,7 @@ bool VersionStore::take(qint64 recno, const QString &name, const QString &text, 
         if (code == SQLITE_OK) {
             m_newestHash.insert(chapter, hash);
             m_lastChapter = chapter;
+            m_lastTextId = storedId;
             m_lastText = text;
             return true;
         }
@@ -151,9 +158,17 @@ QList<VersionInfo> VersionStore::versions(qint64 recno)
     return result;
 }
 
+Result<QString> VersionStore::read(qint64 versionId) const
+{
+    return text_blobs::readReferenced(m_db->handle(), "SELECT text FROM versions WHERE id = ?1", versionId);
+}
+
 QString VersionStore::text(qint64 versionId, bool *ok) const
 {
-    return text_blobs::loadReferenced(m_db->handle(), "SELECT text FROM versions WHERE id = ?1", versionId, ok);
+    const Result<QString> text = read(versionId);
+    if (ok)
+        *ok = text.ok();
+    return text ? text.value() : QString();
 }
 
 int VersionStore::thin()
@@ -182,7 +197,8 @@ int VersionStore::thin()
         m_db->rollback();
         return 0;
     }
-    // Thinning keeps the newest version of every chapter, so the cached newest texts stay right.
+    // Thinning keeps the newest version of every chapter (its row may be re-stored, never renumbered),
+    // so the cached newest texts stay right.
     sqlite3_exec(m_db->handle(), "PRAGMA incremental_vacuum", nullptr, nullptr, nullptr);
     return dropped;
 }

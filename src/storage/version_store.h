@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/result.h"
 #include "storage/character_counter.h"
 #include "storage/clock.h"
 
@@ -49,6 +50,8 @@ public:
 
     // The chapter's versions, newest first, without their texts.
     QList<VersionInfo> versions(qint64 recno);
+    // The version's whole text, or why it cannot be read (a damaged file): how every reader gets one.
+    Result<QString> read(qint64 versionId) const;
     QString text(qint64 versionId, bool *ok = nullptr) const;
     // Whether the text equals the newest version of the chapter (nothing to take).
     bool isNewest(qint64 recno, const QString &text);
@@ -60,7 +63,8 @@ public:
 private:
     struct Newest {
         QByteArray hash;
-        QString text; // kept for the chapter last versioned only
+        qint64 textId = 0; // 0 when its text cannot be read: the next one is then stored whole
+        QString text;      // kept for the chapter last versioned only
     };
     Newest newestOf(qint64 chapterId);
 
@@ -70,6 +74,7 @@ private:
     CharacterCounter m_counter;
     QHash<qint64, QByteArray> m_newestHash;
     qint64 m_lastChapter = 0;
+    qint64 m_lastTextId = 0;
     QString m_lastText;
     int m_generation = -1;
 };

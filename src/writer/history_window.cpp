@@ -195,9 +195,8 @@ void HistoryWindow::showVersion()
     const QListWidgetItem *item = m_versions->currentItem();
     if (!item)
         return;
-    bool ok = false;
-    const QString text = m_machine->versions().text(item->data(kIdRole).toLongLong(), &ok);
-    m_versionPreview->setPlainText(ok ? text : QStringLiteral("（这个版本无法读取）"));
+    const Result<QString> text = m_machine->versions().read(item->data(kIdRole).toLongLong());
+    m_versionPreview->setPlainText(text ? text.value() : QStringLiteral("（这个版本无法读取：%1）").arg(text.message()));
     m_versionTitle->setText(item->text());
     // The comparison can take a moment on a long chapter: after the window has painted.
     m_comparison->clear();
@@ -244,12 +243,13 @@ void HistoryWindow::restoreVersion()
     const QListWidgetItem *item = m_versions->currentItem();
     if (!item)
         return;
-    bool ok = false;
-    const QString text = m_machine->versions().text(item->data(kIdRole).toLongLong(), &ok);
-    if (!ok) {
-        showMessage(this, QStringLiteral("这个版本无法读取，没有恢复。"), MessageStyle::Exclamation, QStringLiteral("历史版本"));
+    const Result<QString> version = m_machine->versions().read(item->data(kIdRole).toLongLong());
+    if (!version) {
+        showMessage(this, QStringLiteral("这个版本无法读取，没有恢复。\n%1").arg(version.message()), MessageStyle::Exclamation,
+                    QStringLiteral("历史版本"));
         return;
     }
+    const QString &text = version.value();
     if (!showMessage(this,
                      QStringLiteral("用 %1 的版本替换本章当前的内容吗？\n当前内容会先存为一个版本，可以再恢复回来。")
                          .arg(item->text().section(QStringLiteral("  "), 0, 0)),

@@ -28,7 +28,7 @@ namespace aurvane {
 
 void WritingWindow::buildSearch()
 {
-    m_findBar = new FindBar(this, m_content, findChild<QMenuBar *>(QStringLiteral("菜单")));
+    m_findBar = new FindBar(this, m_content, m_paragraphs, findChild<QMenuBar *>(QStringLiteral("菜单")));
     connect(m_findBar, &FindBar::shownChanged, this, &WritingWindow::applyLayout);
     connect(m_findBar, &FindBar::aboutToReplaceAll, this, [this] {
         if (m_keeper)

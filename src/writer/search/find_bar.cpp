@@ -1,5 +1,6 @@
 #include "writer/search/find_bar.h"
 
+#include "writer/chapter_paragraphs.h"
 #include "writer/writing_keys.h"
 
 #include <QAction>
@@ -40,7 +41,7 @@ bool isEnter(int key)
 }
 } // namespace
 
-FindBar::FindBar(QWidget *window, QPlainTextEdit *content, QMenuBar *menu)
+FindBar::FindBar(QWidget *window, QPlainTextEdit *content, ChapterParagraphs *paragraphs, QMenuBar *menu)
     : QWidget(window)
     , m_content(content)
 {
@@ -109,7 +110,8 @@ FindBar::FindBar(QWidget *window, QPlainTextEdit *content, QMenuBar *menu)
         if (isVisible())
             refind(-1);
     });
-    connect(content->document(), &QTextDocument::contentsChange, this, [this] {
+    // The chapter's one reader of changed paragraphs tells of every edit; nothing runs while the bar is shut.
+    connect(paragraphs, &ChapterParagraphs::changed, this, [this] {
         if (isVisible() && !m_changingText)
             m_textChanged.start();
     });

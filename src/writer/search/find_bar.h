@@ -18,6 +18,8 @@ class QPushButton;
 
 namespace aurvane {
 
+class ChapterParagraphs;
+
 // The find bar `查找栏` of the writing window (Ctrl+F, and Ctrl+H with its replace box): finds in the
 // chapter on screen, marks every hit in sight (the current one apart) and replaces. It is a slim bar
 // under `内容`, not a dialog; Esc closes it and gives `内容` back with the current hit selected.
@@ -27,7 +29,7 @@ class FindBar : public QWidget
 public:
     // Its commands (查找 Ctrl+F, 替换 Ctrl+H, 查找下一个 F3, 查找上一个 Shift+F3) go on `window` and into
     // the hidden menu `menu` when there is one.
-    FindBar(QWidget *window, QPlainTextEdit *content, QMenuBar *menu);
+    FindBar(QWidget *window, QPlainTextEdit *content, ChapterParagraphs *paragraphs, QMenuBar *menu);
 
     void openFind();
     void openReplace();

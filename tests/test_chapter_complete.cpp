@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -68,7 +69,8 @@ private Q_SLOTS:
     void unusableNames_data();
     void unusableNames();
     void firstChapter();
-    void sameNameTwice();
+    void sameNameAgain_data();
+    void sameNameAgain();
     void directoryWithoutFinalLineBreak();
     void chapterFileWriteFails_data();
     void chapterFileWriteFails();
@@ -226,24 +228,61 @@ void ChapterCompleteTest::firstChapter()
     QCOMPARE(chapterFiles(host), QStringList{QStringLiteral("第一章.txt")}); // no temporary file left
 }
 
-void ChapterCompleteTest::sameNameTwice()
+void ChapterCompleteTest::sameNameAgain_data()
 {
-    test::WritingHost host;
-    host.content->setPlainText(QStringLiteral("旧的正文，比较长"));
+    QTest::addColumn<QString>("answer"); // to "「测试缩进」已存在，覆盖吗？"; empty: no question expected
+    QTest::addColumn<bool>("otherText"); // the second chapter's text differs from the file's
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("是 replaces the file") << QStringLiteral("是") << true << true;
+    QTest::newRow("否 writes nothing") << QStringLiteral("否") << true << false;
+    QTest::newRow("Enter picks 否") << QStringLiteral("Enter") << true << false;
+    QTest::newRow("the same text again: no question") << QString() << false << true;
+}
+
+void ChapterCompleteTest::sameNameAgain()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, otherText);
+    QFETCH(bool, replaced);
+    const QString first = QStringLiteral("    甲章的正文，比较长");
+    const QString second = otherText ? QStringLiteral("    乙章") : first;
+    test::WritingHost host(true, {{QStringLiteral("甲"), first}, {QStringLiteral("乙"), second}});
     QVERIFY(host.showAndFocus(host.content));
     test::MessageBoxWatcher watcher;
-    completeChapter(host, QStringLiteral("第一章"));
+    completeChapter(host, QStringLiteral("测试缩进"));
     QVERIFY(watcher.waitForBoxes(1));
+    const QByteArray directory = host.dir.read(QStringLiteral("目录/章节目录.zj"));
+    QCOMPARE(directory, encodeGb18030(u"测试缩进") + "\r\n");
 
-    host.content->setPlainText(QStringLiteral("新"));
+    // The next chapter, F10: the name box still holds the last name.
+    host.list->setCurrentRow(1);
+    QCOMPARE(host.content->toPlainText(), second);
+    host.content->setFocus();
     QTest::keyClick(host.content, Qt::Key_F10);
-    // The name box still holds the last name.
-    QCOMPARE(groupOf(host).nameBox->text(), QStringLiteral("第一章"));
+    QCOMPARE(groupOf(host).nameBox->text(), QStringLiteral("测试缩进"));
+    watcher.clear();
+    watcher.answerWithKeys(answer == u"Enter");
+    watcher.queueAnswer(answer != u"否");
     QTest::mouseClick(groupOf(host).confirm, Qt::LeftButton);
-    QVERIFY(watcher.waitForBoxes(2));
-    QCOMPARE(watcher.texts(), (QStringList{u"章节保存成功"_qs, u"章节保存成功"_qs}));
-    QCOMPARE(host.dir.read(QStringLiteral("小说文件/第一章.txt")), encodeGb18030(u"新"));
-    QCOMPARE(host.dir.read(QStringLiteral("目录/章节目录.zj")), kChapterOne + "\r\n" + kChapterOne + "\r\n");
+    QVERIFY(watcher.waitForBoxes(1));
+    if (answer.isEmpty()) {
+        QCOMPARE(watcher.texts(), QStringList{u"章节保存成功"_qs});
+    } else {
+        const auto &question = watcher.seen().first();
+        QCOMPARE(question.text, QStringLiteral("「测试缩进」已存在，覆盖吗？"));
+        QCOMPARE(question.defaultButton, QStringLiteral("否"));
+        QCOMPARE(question.buttonCount, 2);
+        if (replaced) {
+            QVERIFY(watcher.waitForBoxes(2));
+            QCOMPARE(watcher.seen().at(1).text, QStringLiteral("章节保存成功"));
+        }
+    }
+    QTest::qWait(20);
+    QCOMPARE(watcher.seen().size(), answer.isEmpty() || !replaced ? 1 : 2);
+    QCOMPARE(host.dir.read(QStringLiteral("小说文件/测试缩进.txt")), toDiskText(replaced ? second : first));
+    // One line per chapter name, whatever the answer.
+    QCOMPARE(host.dir.read(QStringLiteral("目录/章节目录.zj")), directory);
+    QCOMPARE(groupOf(host).box->isVisible(), !replaced);
 }
 
 void ChapterCompleteTest::directoryWithoutFinalLineBreak()

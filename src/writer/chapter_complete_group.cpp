@@ -62,7 +62,15 @@ void ChapterCompleteGroup::confirm()
         return;
     }
 
-    const Result<> chapter = writeChapterFile(name, m_content->toPlainText());
+    // The file of another chapter (or an earlier text of this one) is only replaced when the author
+    // says so; the name box keeps the last name, so a second chapter would otherwise overwrite the first.
+    const QString text = m_content->toPlainText();
+    if (chapterFileHoldsOtherText(name, text)
+        && !askYesNo(window(), QStringLiteral("「%1」已存在，覆盖吗？").arg(name), QStringLiteral("章节已存在"))) {
+        open();
+        return;
+    }
+    const Result<> chapter = writeChapterFile(name, text);
     if (!chapter) {
         // The directory only lists chapters whose file exists.
         showMessageBox(QStringLiteral("章节没有保存。") + chapter.message(), true, QStringLiteral("章节保存失败"));
@@ -71,6 +79,8 @@ void ChapterCompleteGroup::confirm()
     }
     closeGroup();
     showMessageBox(QStringLiteral("章节保存成功"), false);
+    if (chapterDirectoryLists(name))
+        return; // a replaced chapter keeps its one line
     const Result<> directory = appendToChapterDirectory(name);
     if (!directory)
         showMessageBox(QStringLiteral("章节文件已保存，但章节目录没有更新。") + directory.message(), true,

@@ -90,6 +90,12 @@ void DayRecorder::chapterDropped()
     m_hasShown = false;
 }
 
+void DayRecorder::chapterJoining(const QString &text)
+{
+    // As the chapter record stores it, like the others: without its leading spaces.
+    m_others += dayCount(withoutLeadingSpaces(text));
+}
+
 void DayRecorder::chapterShown()
 {
     m_shown = boxCount();

@@ -36,6 +36,9 @@ public:
     void chapterLeaving(); // the chapter shown stays in the novel
     void chapterDropped(); // the chapter shown was deleted: its characters leave the novel
     void chapterShown();   // the box shows a chapter of the novel now (a new one is empty)
+    // A chapter that was not in the novel joins it with this text (from the recycle bin, a backup):
+    // before it is shown, so that its characters count as the novel's again.
+    void chapterJoining(const QString &text);
 
     // The chapter update tick: settles the figures and writes the days that changed.
     void tick();

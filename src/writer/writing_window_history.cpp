@@ -6,6 +6,7 @@
 #include "storage/chapter_book.h"
 #include "storage/data_paths.h"
 #include "storage/time_machine.h"
+#include "writer/day_recorder.h"
 #include "writer/history_window.h"
 #include "writer/version_keeper.h"
 
@@ -115,6 +116,8 @@ void WritingWindow::restoreChapter(const QString &name, const QString &text, qin
     else
         m_machine->identities().appended(recno);
     m_book->update(name, text);
+    if (m_days)
+        m_days->chapterJoining(text); // it left the novel when it was deleted; now it comes back
     {
         const QSignalBlocker blocker(m_list);
         m_list->addItem(withoutLeadingSpaces(name).toString());

@@ -159,9 +159,15 @@ void WritingKeys::keyRelease(Place place, QKeyEvent *event)
 void WritingKeys::focusIn(QObject *watched, QFocusEvent *event)
 {
     // Focus aid: the caret goes to the end of the text, nothing selected. A mouse click places it
-    // itself; returning to the window (a closed message box, 开始码字) keeps it where the author left it.
+    // itself; returning to the window (a closed message box, 开始码字) keeps it where the author left it,
+    // but the window's first focus (at start-up) finds the caret where loading the chapter left it,
+    // at the very start.
     const Qt::FocusReason reason = event->reason();
-    if (reason == Qt::MouseFocusReason || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+    const bool firstFocus = !m_hadFocus;
+    m_hadFocus = true;
+    if (reason == Qt::MouseFocusReason)
+        return;
+    if (!firstFocus && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason))
         return;
     if (watched == m_name) {
         QTimer::singleShot(0, m_name, [name = m_name] {

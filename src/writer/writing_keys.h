@@ -58,6 +58,7 @@ private:
     // Keys whose press reached `内容`: only their release acts (the release of an Esc that closed a
     // message box, or of an Enter an input method took, is not meant for the window).
     QSet<int> m_pressedInContent;
+    bool m_hadFocus = false; // `内容` or `名称` had the focus since the window was made
 };
 
 } // namespace aurvane

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -78,6 +79,8 @@ private Q_SLOTS:
     void cancel();
     void typingGoesOnInTheChapter_data();
     void typingGoesOnInTheChapter();
+    void keyboardPath_data();
+    void keyboardPath();
 };
 
 void ChapterCompleteTest::nameCheck_data()
@@ -389,6 +392,61 @@ void ChapterCompleteTest::typingGoesOnInTheChapter()
     QVERIFY(host.content->hasFocus());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
     QCOMPARE(host.content->toPlainText(), QStringLiteral("正文x"));
+}
+
+void ChapterCompleteTest::keyboardPath_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Enter confirms") << int(Qt::Key_Return) << true;
+    QTest::newRow("Esc closes") << int(Qt::Key_Escape) << false;
+}
+
+void ChapterCompleteTest::keyboardPath()
+{
+    QFETCH(int, key);
+    QFETCH(bool, saved);
+    test::WritingHost host;
+    host.content->setPlainText(QStringLiteral("正文"));
+    QVERIFY(host.showAndFocus(host.content));
+    Group group = groupOf(host);
+    group.nameBox->setText(QStringLiteral("上一章"));
+    test::MessageBoxWatcher watcher;
+
+    // F10 shows the group and the author may go on typing; the group tells the way into the name box.
+    QTest::keyClick(host.content, Qt::Key_F10);
+    QVERIFY(group.box->isVisible());
+    QVERIFY(host.content->hasFocus());
+    auto *hint = group.box->findChild<QLabel *>(QStringLiteral("章名提示"));
+    QVERIFY(hint && hint->isVisible());
+    QCOMPARE(hint->text(), QStringLiteral("再按 F10 输入章名"));
+    QVERIFY(hint->geometry().bottom() < group.nameBox->geometry().top()
+            && hint->geometry().right() < group.box->width()); // clear of the name box, inside the group
+    QTest::keyClicks(host.content, QStringLiteral("x"));
+
+    // F10 again: the name, selected, is typed over.
+    QTest::keyClick(host.content, Qt::Key_F10);
+    QVERIFY(group.nameBox->hasFocus());
+    QCOMPARE(group.nameBox->selectedText(), QStringLiteral("上一章"));
+    QTest::keyClicks(group.nameBox, QStringLiteral("ch3"));
+    QCOMPARE(group.nameBox->text(), QStringLiteral("ch3"));
+    // Once more while typing the name: it stays there.
+    QTest::keyClick(group.nameBox, Qt::Key_F10);
+    QVERIFY(group.nameBox->hasFocus());
+
+    QTest::keyClick(group.nameBox, Qt::Key(key));
+    if (saved)
+        QVERIFY(watcher.waitForBoxes(1));
+    QTest::qWait(20);
+    QCOMPARE(watcher.texts(), saved ? QStringList{u"章节保存成功"_qs} : QStringList());
+    QVERIFY(!group.box->isVisible());
+    QCOMPARE(QFileInfo::exists(paths::chapterFile(QStringLiteral("ch3"))), saved);
+    QCOMPARE(host.hideSpy->count(), 0); // Esc closed the group, not the window
+    host.window->activateWindow(); // a closed message box hands the activation back
+    QVERIFY(QTest::qWaitForWindowActive(host.window.get()));
+    QTRY_VERIFY(host.content->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("y"));
+    QCOMPARE(host.content->toPlainText(), QStringLiteral("正文xy"));
 }
 
 QTEST_MAIN(ChapterCompleteTest)

@@ -16,7 +16,8 @@
 
 namespace aurvane {
 
-WritingAids::WritingAids(QWidget *window, QPlainTextEdit *content, QLineEdit *name, QLabel *countLabel)
+WritingAids::WritingAids(QWidget *window, QPlainTextEdit *content, QLineEdit *name, QListWidget *list,
+                         QLabel *countLabel)
     : QObject(window)
     , m_window(window)
     , m_content(content)
@@ -47,7 +48,7 @@ WritingAids::WritingAids(QWidget *window, QPlainTextEdit *content, QLineEdit *na
 
     m_autoSaveTimer = new AutoSaveTimer(this, content, m_autoSave);
 
-    auto *keys = new WritingKeys(content, name, this);
+    auto *keys = new WritingKeys(content, name, list, this);
     connect(keys, &WritingKeys::commandRequested, this, &WritingAids::run);
 }
 

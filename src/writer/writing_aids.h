@@ -8,6 +8,7 @@ class QAction;
 class QKeySequence;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QMenuBar;
 class QPlainTextEdit;
 class QWidget;
@@ -24,7 +25,7 @@ class WritingAids : public QObject
 {
     Q_OBJECT
 public:
-    WritingAids(QWidget *window, QPlainTextEdit *content, QLineEdit *name, QLabel *countLabel);
+    WritingAids(QWidget *window, QPlainTextEdit *content, QLineEdit *name, QListWidget *list, QLabel *countLabel);
 
     AutoSaveTimer *autoSave() const { return m_autoSaveTimer; }
 

@@ -142,7 +142,7 @@ void WritingWindow::buildControls()
     connect(saveButton, &QPushButton::clicked, this, &WritingWindow::updateChapter);
 
     // Keys, menu, chapter completion, counts and auto-save; created last, so its group lies on top.
-    auto *aids = new WritingAids(this, m_content, m_name, m_countLabel);
+    auto *aids = new WritingAids(this, m_content, m_name, m_list, m_countLabel);
     connect(aids, &WritingAids::wideListRequested, this, &WritingWindow::applyWideList);
     connect(aids, &WritingAids::hideRequested, this, &WritingWindow::leaveForMainWindow);
     connect(aids->autoSave(), &AutoSaveTimer::saved, m_writeNotice, [this](bool ok, const QString &message) {

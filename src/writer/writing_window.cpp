@@ -7,6 +7,7 @@
 #include "storage/daily_care.h"
 #include "storage/time_machine.h"
 #include "widgets/bundled_assets.h"
+#include "widgets/unnamed_item_delegate.h"
 #include "writer/auto_save_timer.h"
 #include "writer/chapter_text_edit.h"
 #include "writer/day_recorder.h"
@@ -76,6 +77,7 @@ void WritingWindow::buildControls()
     // Every item is a one-line name in one font: one measured item sizes them all, instead of a text
     // layout per chapter when the list of a long novel is first shown.
     m_list->setUniformItemSizes(true);
+    m_list->setItemDelegate(new UnnamedItemDelegate(m_list)); // a chapter without a name is no blank row
     connect(m_list, &QListWidget::currentRowChanged, this, [this] { selectChapter(); });
 
     m_newButton = new QPushButton(QStringLiteral("新增"), this);

@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -171,6 +172,7 @@ private Q_SLOTS:
     void killAndRestart();
     void reopenedWindowKeepsTheDay();
     void punctuationSwitchFromTheDialog();
+    void goalOfZeroIsRefusedWithAReason();
 };
 
 void DayFiguresWritingTest::typingAndComposition()
@@ -466,6 +468,39 @@ void DayFiguresWritingTest::punctuationSwitchFromTheDialog()
     QCOMPARE(writer.stored(today).typedChars, 6 + 3);
     // The chapter's own count is untouched by the switch.
     QCOMPARE(writer.window->findChild<QLabel *>(QStringLiteral("透明标签2"))->text(), QStringLiteral("12"));
+}
+
+void DayFiguresWritingTest::goalOfZeroIsRefusedWithAReason()
+{
+    DayWriter writer;
+    QVERIFY(writer.start());
+    bool checked = false;
+    QTimer::singleShot(0, [&checked] {
+        auto *dialog = qobject_cast<DaySettingsDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto *goal = dialog->findChild<QSpinBox *>(QStringLiteral("每日目标"));
+        auto *reason = dialog->findChild<QLabel *>(QStringLiteral("目标说明"));
+        QPushButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        QVERIFY(reason);
+        QVERIFY(!reason->isVisible());
+        goal->setFocus();
+        QTest::keyClick(goal, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(goal, QStringLiteral("0"));
+        // Said at once, beside the goal, and 确定 cannot take it.
+        QVERIFY(reason->isVisible());
+        QVERIFY(reason->text().contains(QStringLiteral("至少 1 字")));
+        QVERIFY(!ok->isEnabled());
+        QTest::keyClick(goal, Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        QTest::keyClicks(goal, QStringLiteral("5"));
+        QVERIFY(!reason->isVisible());
+        QVERIFY(ok->isEnabled());
+        QTest::keyClick(goal, Qt::Key_Return);
+        checked = true;
+    });
+    QTest::keyClick(writer.content, Qt::Key_F8);
+    QVERIFY(checked);
+    QCOMPARE(writer.recorder->settings().goal, 5);
 }
 
 QTEST_MAIN(DayFiguresWritingTest)

@@ -31,6 +31,8 @@ ChapterCompleteGroup::ChapterCompleteGroup(QWidget *window, QPlainTextEdit *cont
 {
     setObjectName(QStringLiteral("分组框1"));
     setGeometry(324, 120, 288, 128);
+    // Opaque, with the window's texture: its caption and hint lie over the chapter text, not mixed with it.
+    setAutoFillBackground(true);
 
     m_nameBox = new QLineEdit(this);
     m_nameBox->setObjectName(QStringLiteral("编辑框2"));

@@ -489,6 +489,7 @@ void DayFiguresWritingTest::goalOfZeroIsRefusedWithAReason()
         // Said at once, beside the goal, and 确定 cannot take it.
         QVERIFY(reason->isVisible());
         QVERIFY(reason->text().contains(QStringLiteral("至少 1 字")));
+        QVERIFY(reason->height() >= reason->heightForWidth(reason->width())); // every line of it shows
         QVERIFY(!ok->isEnabled());
         QTest::keyClick(goal, Qt::Key_Return);
         QVERIFY(dialog->isVisible());

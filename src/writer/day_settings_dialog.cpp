@@ -31,7 +31,7 @@ DaySettingsDialog::DaySettingsDialog(const DaySettings &settings, QWidget *paren
     m_goal->setSuffix(QStringLiteral(" 字"));
     m_goal->setValue(settings.goal);
     m_goalProblem->setObjectName(QStringLiteral("目标说明"));
-    m_goalProblem->setText(QStringLiteral("目标至少 1 字：目标为 0 时每天都算达成，连续天数和日历就失去了意义。"));
+    m_goalProblem->setText(QStringLiteral("目标至少 1 字：目标为 0 时每天都算达成，连续天数就没有意义了。"));
     m_goalProblem->setWordWrap(true);
     QPalette warning = m_goalProblem->palette();
     warning.setColor(QPalette::WindowText, QColor(0xc0, 0x20, 0x20));
@@ -68,7 +68,10 @@ DaySettingsDialog::DaySettingsDialog(const DaySettings &settings, QWidget *paren
 void DaySettingsDialog::checkGoal()
 {
     const bool refused = m_goal->value() < 1;
-    m_goalProblem->setVisible(refused);
+    if (m_goalProblem->isVisibleTo(this) != refused) {
+        m_goalProblem->setVisible(refused);
+        adjustSize(); // room for the sentence, and none left over once it goes
+    }
     m_ok->setEnabled(!refused);
 }
 

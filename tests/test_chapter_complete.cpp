@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -68,7 +70,8 @@ private Q_SLOTS:
     void unusableNames_data();
     void unusableNames();
     void firstChapter();
-    void sameNameTwice();
+    void sameNameAgain_data();
+    void sameNameAgain();
     void directoryWithoutFinalLineBreak();
     void chapterFileWriteFails_data();
     void chapterFileWriteFails();
@@ -76,6 +79,8 @@ private Q_SLOTS:
     void cancel();
     void typingGoesOnInTheChapter_data();
     void typingGoesOnInTheChapter();
+    void keyboardPath_data();
+    void keyboardPath();
 };
 
 void ChapterCompleteTest::nameCheck_data()
@@ -226,24 +231,61 @@ void ChapterCompleteTest::firstChapter()
     QCOMPARE(chapterFiles(host), QStringList{QStringLiteral("第一章.txt")}); // no temporary file left
 }
 
-void ChapterCompleteTest::sameNameTwice()
+void ChapterCompleteTest::sameNameAgain_data()
 {
-    test::WritingHost host;
-    host.content->setPlainText(QStringLiteral("旧的正文，比较长"));
+    QTest::addColumn<QString>("answer"); // to "「测试缩进」已存在，覆盖吗？"; empty: no question expected
+    QTest::addColumn<bool>("otherText"); // the second chapter's text differs from the file's
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("是 replaces the file") << QStringLiteral("是") << true << true;
+    QTest::newRow("否 writes nothing") << QStringLiteral("否") << true << false;
+    QTest::newRow("Enter picks 否") << QStringLiteral("Enter") << true << false;
+    QTest::newRow("the same text again: no question") << QString() << false << true;
+}
+
+void ChapterCompleteTest::sameNameAgain()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, otherText);
+    QFETCH(bool, replaced);
+    const QString first = QStringLiteral("    甲章的正文，比较长");
+    const QString second = otherText ? QStringLiteral("    乙章") : first;
+    test::WritingHost host(true, {{QStringLiteral("甲"), first}, {QStringLiteral("乙"), second}});
     QVERIFY(host.showAndFocus(host.content));
     test::MessageBoxWatcher watcher;
-    completeChapter(host, QStringLiteral("第一章"));
+    completeChapter(host, QStringLiteral("测试缩进"));
     QVERIFY(watcher.waitForBoxes(1));
+    const QByteArray directory = host.dir.read(QStringLiteral("目录/章节目录.zj"));
+    QCOMPARE(directory, encodeGb18030(u"测试缩进") + "\r\n");
 
-    host.content->setPlainText(QStringLiteral("新"));
+    // The next chapter, F10: the name box still holds the last name.
+    host.list->setCurrentRow(1);
+    QCOMPARE(host.content->toPlainText(), second);
+    host.content->setFocus();
     QTest::keyClick(host.content, Qt::Key_F10);
-    // The name box still holds the last name.
-    QCOMPARE(groupOf(host).nameBox->text(), QStringLiteral("第一章"));
+    QCOMPARE(groupOf(host).nameBox->text(), QStringLiteral("测试缩进"));
+    watcher.clear();
+    watcher.answerWithKeys(answer == u"Enter");
+    watcher.queueAnswer(answer != u"否");
     QTest::mouseClick(groupOf(host).confirm, Qt::LeftButton);
-    QVERIFY(watcher.waitForBoxes(2));
-    QCOMPARE(watcher.texts(), (QStringList{u"章节保存成功"_qs, u"章节保存成功"_qs}));
-    QCOMPARE(host.dir.read(QStringLiteral("小说文件/第一章.txt")), encodeGb18030(u"新"));
-    QCOMPARE(host.dir.read(QStringLiteral("目录/章节目录.zj")), kChapterOne + "\r\n" + kChapterOne + "\r\n");
+    QVERIFY(watcher.waitForBoxes(1));
+    if (answer.isEmpty()) {
+        QCOMPARE(watcher.texts(), QStringList{u"章节保存成功"_qs});
+    } else {
+        const auto &question = watcher.seen().first();
+        QCOMPARE(question.text, QStringLiteral("「测试缩进」已存在，覆盖吗？"));
+        QCOMPARE(question.defaultButton, QStringLiteral("否"));
+        QCOMPARE(question.buttonCount, 2);
+        if (replaced) {
+            QVERIFY(watcher.waitForBoxes(2));
+            QCOMPARE(watcher.seen().at(1).text, QStringLiteral("章节保存成功"));
+        }
+    }
+    QTest::qWait(20);
+    QCOMPARE(watcher.seen().size(), answer.isEmpty() || !replaced ? 1 : 2);
+    QCOMPARE(host.dir.read(QStringLiteral("小说文件/测试缩进.txt")), toDiskText(replaced ? second : first));
+    // One line per chapter name, whatever the answer.
+    QCOMPARE(host.dir.read(QStringLiteral("目录/章节目录.zj")), directory);
+    QCOMPARE(groupOf(host).box->isVisible(), !replaced);
 }
 
 void ChapterCompleteTest::directoryWithoutFinalLineBreak()
@@ -350,6 +392,61 @@ void ChapterCompleteTest::typingGoesOnInTheChapter()
     QVERIFY(host.content->hasFocus());
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
     QCOMPARE(host.content->toPlainText(), QStringLiteral("正文x"));
+}
+
+void ChapterCompleteTest::keyboardPath_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Enter confirms") << int(Qt::Key_Return) << true;
+    QTest::newRow("Esc closes") << int(Qt::Key_Escape) << false;
+}
+
+void ChapterCompleteTest::keyboardPath()
+{
+    QFETCH(int, key);
+    QFETCH(bool, saved);
+    test::WritingHost host;
+    host.content->setPlainText(QStringLiteral("正文"));
+    QVERIFY(host.showAndFocus(host.content));
+    Group group = groupOf(host);
+    group.nameBox->setText(QStringLiteral("上一章"));
+    test::MessageBoxWatcher watcher;
+
+    // F10 shows the group and the author may go on typing; the group tells the way into the name box.
+    QTest::keyClick(host.content, Qt::Key_F10);
+    QVERIFY(group.box->isVisible());
+    QVERIFY(host.content->hasFocus());
+    auto *hint = group.box->findChild<QLabel *>(QStringLiteral("章名提示"));
+    QVERIFY(hint && hint->isVisible());
+    QCOMPARE(hint->text(), QStringLiteral("再按 F10 输入章名"));
+    QVERIFY(hint->geometry().bottom() < group.nameBox->geometry().top()
+            && hint->geometry().right() < group.box->width()); // clear of the name box, inside the group
+    QTest::keyClicks(host.content, QStringLiteral("x"));
+
+    // F10 again: the name, selected, is typed over.
+    QTest::keyClick(host.content, Qt::Key_F10);
+    QVERIFY(group.nameBox->hasFocus());
+    QCOMPARE(group.nameBox->selectedText(), QStringLiteral("上一章"));
+    QTest::keyClicks(group.nameBox, QStringLiteral("ch3"));
+    QCOMPARE(group.nameBox->text(), QStringLiteral("ch3"));
+    // Once more while typing the name: it stays there.
+    QTest::keyClick(group.nameBox, Qt::Key_F10);
+    QVERIFY(group.nameBox->hasFocus());
+
+    QTest::keyClick(group.nameBox, Qt::Key(key));
+    if (saved)
+        QVERIFY(watcher.waitForBoxes(1));
+    QTest::qWait(20);
+    QCOMPARE(watcher.texts(), saved ? QStringList{u"章节保存成功"_qs} : QStringList());
+    QVERIFY(!group.box->isVisible());
+    QCOMPARE(QFileInfo::exists(paths::chapterFile(QStringLiteral("ch3"))), saved);
+    QCOMPARE(host.hideSpy->count(), 0); // Esc closed the group, not the window
+    host.window->activateWindow(); // a closed message box hands the activation back
+    QVERIFY(QTest::qWaitForWindowActive(host.window.get()));
+    QTRY_VERIFY(host.content->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("y"));
+    QCOMPARE(host.content->toPlainText(), QStringLiteral("正文xy"));
 }
 
 QTEST_MAIN(ChapterCompleteTest)

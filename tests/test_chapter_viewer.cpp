@@ -6,12 +6,16 @@
 #include "shell/main_window.h"
 #include "widgets/picture_button.h"
 
+#include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 using namespace aurvane;
 
@@ -60,6 +64,7 @@ private Q_SLOTS:
     void reloadKeepsShownChapter();
     void keyboardSelectionShows();
     void boxesAreReadOnly();
+    void inputMethodReachesNeitherBox();
 };
 
 void ChapterViewerTest::controls()
@@ -198,6 +203,31 @@ void ChapterViewerTest::boxesAreReadOnly()
     QCOMPARE(v.text->toPlainText(), QStringLiteral("原文"));
     QCOMPARE(v.name->text(), QStringLiteral("章"));
     QCOMPARE(v.dir.read(QStringLiteral("小说文件/章.txt")), toDiskText(u"原文")); // nothing written back
+}
+
+void ChapterViewerTest::inputMethodReachesNeitherBox()
+{
+    // An input method composes into a box only where it may: neither box takes a composition or a commit.
+    Viewer v;
+    v.writeDirectory({QStringLiteral("章")});
+    v.writeChapter(QStringLiteral("章"), QStringLiteral("原文"));
+    v.open();
+    v.clickRow(0);
+    for (QWidget *box : {static_cast<QWidget *>(v.name), static_cast<QWidget *>(v.text)}) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QVERIFY(box->hasFocus());
+        QInputMethodQueryEvent query(Qt::ImEnabled);
+        QApplication::sendEvent(box, &query);
+        QVERIFY2(!query.value(Qt::ImEnabled).toBool(), qPrintable(box->objectName()));
+        QInputMethodEvent composing(QStringLiteral("ni hao"), {});
+        QApplication::sendEvent(box, &composing);
+        QInputMethodEvent committed;
+        committed.setCommitString(QStringLiteral("你好"));
+        QApplication::sendEvent(box, &committed);
+    }
+    QCOMPARE(v.name->text(), QStringLiteral("章"));
+    QCOMPARE(v.text->toPlainText(), QStringLiteral("原文"));
+    QCOMPARE(v.text->document()->firstBlock().layout()->preeditAreaText(), QString());
 }
 
 QTEST_MAIN(ChapterViewerTest)

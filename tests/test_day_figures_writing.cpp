@@ -8,9 +8,11 @@
 #include "storage/data_paths.h"
 #include "storage/day_figures_store.h"
 #include "storage/companion_database.h"
+#include "storage/time_machine.h"
 #include "writer/chapter_text_edit.h"
 #include "writer/day_recorder.h"
 #include "writer/day_settings_dialog.h"
+#include "writer/history_window.h"
 #include "widgets/today_progress.h"
 #include "writer/writing_window.h"
 
@@ -24,6 +26,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -46,6 +49,7 @@ struct DayWriter {
     sqlite3 *db = nullptr;
     std::unique_ptr<ChapterBook> book;
     std::unique_ptr<DayRecorder> recorder;
+    std::unique_ptr<TimeMachine> machine; // only where a test gives the window one
     std::unique_ptr<WritingWindow> window;
     ChapterTextEdit *content = nullptr;
     QListWidget *list = nullptr;
@@ -84,6 +88,8 @@ struct DayWriter {
     {
         window = std::make_unique<WritingWindow>(book.get());
         window->setDayRecorder(recorder.get());
+        if (machine)
+            window->setTimeMachine(machine.get());
         content = window->findChild<ChapterTextEdit *>(QStringLiteral("内容"));
         list = window->findChild<QListWidget *>(QStringLiteral("列表框"));
         if (!content || !window->loadChapters())
@@ -159,12 +165,14 @@ private Q_SLOTS:
     void pasteAndDrop();
     void undoTakesCharactersBackNotTyping();
     void chaptersDeletedAndCreated();
+    void chapterBackFromTheRecycleBin();
     void dayBoundaryWhileRunning_data();
     void dayBoundaryWhileRunning();
     void longSleepBetweenTwoKeys();
     void killAndRestart();
     void reopenedWindowKeepsTheDay();
     void punctuationSwitchFromTheDialog();
+    void goalOfZeroIsRefusedWithAReason();
 };
 
 void DayFiguresWritingTest::typingAndComposition()
@@ -281,6 +289,43 @@ void DayFiguresWritingTest::chaptersDeletedAndCreated()
     writer.list->setCurrentRow(0);
     writer.list->setCurrentRow(2);
     COMPARE_STORED(writer, today, netChars, 1 - 3 + 5);
+}
+
+void DayFiguresWritingTest::chapterBackFromTheRecycleBin()
+{
+    DayWriter writer({{QStringLiteral("第一章"), QStringLiteral("开头")}});
+    writer.machine = std::make_unique<TimeMachine>();
+    QVERIFY(writer.machine->open(paths::companionDatabase()));
+    QVERIFY(writer.start());
+    const QDate today = date("2026-03-10");
+
+    // A chapter of nine characters written today, deleted.
+    QTest::mouseClick(writer.window->findChild<QPushButton *>(QStringLiteral("新增章节")), Qt::LeftButton);
+    writer.commit(QStringLiteral("今天写的九个字。"));
+    writer.commit(QStringLiteral("好"));
+    COMPARE_STORED(writer, today, netChars, 9);
+    test::MessageBoxWatcher boxes;
+    QTest::mouseClick(writer.window->findChild<QPushButton *>(QStringLiteral("删除选中")), Qt::LeftButton);
+    QVERIFY(boxes.waitForBoxes(1));
+    COMPARE_STORED(writer, today, netChars, 0);
+
+    // F9, Ctrl+Tab to 回收站, Enter, and Enter on the confirmation: the chapter and its characters are back.
+    boxes.answerWithKeys(true);
+    QTest::keyClick(writer.content, Qt::Key_F9);
+    HistoryWindow *history = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (history = writer.window->findChild<HistoryWindow *>()) != nullptr; }));
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::focusWidget() && history->isAncestorOf(QApplication::focusWidget()); }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(boxes.waitForBoxes(2));
+    QTRY_COMPARE(writer.list->count(), 2);
+    QCOMPARE(writer.content->toPlainText(), QStringLiteral("今天写的九个字。好"));
+    COMPARE_STORED(writer, today, netChars, 9);
+    QCOMPARE(writer.stored(today).typedChars, 9); // given back, not typed again
+    QTRY_COMPARE(writer.shownToday(), QStringLiteral("今日 9 / 4,000"));
+    // Leaving it keeps them in the novel.
+    writer.list->setCurrentRow(0);
+    COMPARE_STORED(writer, today, netChars, 9);
 }
 
 void DayFiguresWritingTest::dayBoundaryWhileRunning_data()
@@ -423,6 +468,40 @@ void DayFiguresWritingTest::punctuationSwitchFromTheDialog()
     QCOMPARE(writer.stored(today).typedChars, 6 + 3);
     // The chapter's own count is untouched by the switch.
     QCOMPARE(writer.window->findChild<QLabel *>(QStringLiteral("透明标签2"))->text(), QStringLiteral("12"));
+}
+
+void DayFiguresWritingTest::goalOfZeroIsRefusedWithAReason()
+{
+    DayWriter writer;
+    QVERIFY(writer.start());
+    bool checked = false;
+    QTimer::singleShot(0, [&checked] {
+        auto *dialog = qobject_cast<DaySettingsDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto *goal = dialog->findChild<QSpinBox *>(QStringLiteral("每日目标"));
+        auto *reason = dialog->findChild<QLabel *>(QStringLiteral("目标说明"));
+        QPushButton *ok = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        QVERIFY(reason);
+        QVERIFY(!reason->isVisible());
+        goal->setFocus();
+        QTest::keyClick(goal, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(goal, QStringLiteral("0"));
+        // Said at once, beside the goal, and 确定 cannot take it.
+        QVERIFY(reason->isVisible());
+        QVERIFY(reason->text().contains(QStringLiteral("至少 1 字")));
+        QVERIFY(reason->height() >= reason->heightForWidth(reason->width())); // every line of it shows
+        QVERIFY(!ok->isEnabled());
+        QTest::keyClick(goal, Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        QTest::keyClicks(goal, QStringLiteral("5"));
+        QVERIFY(!reason->isVisible());
+        QVERIFY(ok->isEnabled());
+        QTest::keyClick(goal, Qt::Key_Return);
+        checked = true;
+    });
+    QTest::keyClick(writer.content, Qt::Key_F8);
+    QVERIFY(checked);
+    QCOMPARE(writer.recorder->settings().goal, 5);
 }
 
 QTEST_MAIN(DayFiguresWritingTest)

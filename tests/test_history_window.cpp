@@ -4,7 +4,13 @@
 #include "program_dir_fixture.h"
 #include "storage/sqlite_statement.h"
 #include "storage/time_machine.h"
+#include "writer/backup_browser.h"
 #include "writer/history_window.h"
+#include "platform/record_database.h"
+#include "database_checks.h"
+#include "storage/data_paths.h"
+#include "storage/database_backup.h"
+#include "writing_host.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -73,6 +79,7 @@ private Q_SLOTS:
     void keyboardRestoresFromTheRecycleBin();
     void damagedVersionSaysWhyAndIsNotRestored();
     void escapeCloses();
+    void unnamedChaptersShowAsUnnamed();
 };
 
 void HistoryWindowTest::listsVersionsNewestFirstAndTakesNone()
@@ -232,6 +239,74 @@ void HistoryWindowTest::escapeCloses()
     QVERIFY(window);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(QTest::qWaitFor([&] { return !window; }));
+}
+
+namespace {
+// What a list row shows: its pixels that differ from the row's background, and how many of them are
+// dark enough to be ordinary black text.
+struct Ink {
+    int any = 0;
+    int dark = 0;
+};
+
+Ink inkOf(QListWidget *list, int row)
+{
+    const QImage image = list->viewport()->grab(list->visualItemRect(list->item(row))).toImage();
+    const QColor background = image.pixelColor(0, 0);
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel == background)
+                continue;
+            ++ink.any;
+            ink.dark += pixel.lightness() < 100;
+        }
+    }
+    return ink;
+}
+
+QString storedName(int record)
+{
+    RecordDatabase db;
+    if (!db.open(paths::chapterDatabase()))
+        return QStringLiteral("<no database>");
+    db.goTop();
+    db.skip(record - 1);
+    return db.readName();
+}
+} // namespace
+
+void HistoryWindowTest::unnamedChaptersShowAsUnnamed()
+{
+    // A chapter without a name is no blank row: the chapter list and 打开备份 show "（未命名）" in grey
+    // (not selected here, so the list's own colours stand), and the record keeps its empty name.
+    test::WritingHost host(true, {{QStringLiteral("第一章"), QStringLiteral("正文")}, {QString(), QStringLiteral("无名的正文")}});
+    QVERIFY(host.showAndFocus(host.content));
+    QCOMPARE(host.list->item(1)->text(), QString());
+    const Ink named = inkOf(host.list, 0);
+    const Ink unnamed = inkOf(host.list, 1);
+    QVERIFY2(unnamed.any > 40, qPrintable(QString::number(unnamed.any)));
+    QCOMPARE(unnamed.dark, 0);
+    QVERIFY(named.any > 0);
+    host.list->setCurrentRow(1);
+    QCOMPARE(host.content->toPlainText(), QStringLiteral("无名的正文"));
+    QTest::keyClicks(host.content, QStringLiteral("x"));
+    QVERIFY(test::waitForUpdateTicks(host.window.get(), 2));
+    QCOMPARE(storedName(2), QString());
+    QCOMPARE(host.list->item(1)->text(), QString());
+
+    QVERIFY(backUpDatabases(QDateTime::currentDateTime()));
+    auto *browser = new BackupBrowser;
+    browser->show();
+    QVERIFY(QTest::qWaitForWindowExposed(browser));
+    auto *chapters = browser->findChild<QListWidget *>(QStringLiteral("备份章节"));
+    QCOMPARE(chapters->count(), 2);
+    QCOMPARE(chapters->item(1)->text(), QString());
+    const Ink backedUp = inkOf(chapters, 1);
+    QVERIFY2(backedUp.any > 40, qPrintable(QString::number(backedUp.any)));
+    QCOMPARE(backedUp.dark, 0);
+    delete browser;
 }
 
 QTEST_MAIN(HistoryWindowTest)

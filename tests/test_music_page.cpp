@@ -1,6 +1,7 @@
 // The music page: the song list file, adding, showing and playing songs, and real MP3 playback.
 #include "message_box_watcher.h"
 #include "pages/mini_player.h"
+#include "pages/elided_label.h"
 #include "pages/music_page.h"
 #include "platform/gui/font_fallback.h"
 #include "platform/text_codec.h"
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -61,6 +63,8 @@ private Q_SLOTS:
     void controls();
     void cancelledDialogChangesNothing();
     void addedSongsAreListedAndStored();
+    void longPathFitsTheLabel();
+    void openCaptionFits();
     void songListKeepsForeignBytes();
     void unwritableSongListIsReported();
     void newestFirstOnLoad();
@@ -121,6 +125,43 @@ void MusicPageTest::addedSongsAreListedAndStored()
     m.clickPictureButton(QStringLiteral("图形按钮3"));
     QCOMPARE(m.items(), (QStringList{QStringLiteral("/x/b.mp3"), song, song}));
     QVERIFY(QDir(m.dir.file(QStringLiteral("目录"))).entryList(QDir::Files).size() == 1); // no temporary left
+}
+
+void MusicPageTest::longPathFitsTheLabel()
+{
+    // The label shows the start and the end of a long path with "…" between them and the whole path in
+    // its tooltip; it still holds the whole path, which is what plays.
+    Music m;
+    const QString song = QStringLiteral("/home/作者/音乐/收藏的歌曲/二〇二五年/夜里写作时听的钢琴曲 第三首.mp3");
+    m.add(song);
+    QCOMPARE(m.label->text(), song);
+    QCOMPARE(m.label->toolTip(), song);
+    QCOMPARE(m.player->file(), song);
+    auto *label = qobject_cast<ElidedLabel *>(m.label);
+    QVERIFY(label);
+    const QString shown = label->shownText();
+    QVERIFY2(shown.startsWith(u"/home") && shown.endsWith(u"第三首.mp3") && shown.contains(u'…'), qPrintable(shown));
+    QVERIFY(label->fontMetrics().horizontalAdvance(shown) <= label->width());
+    // A short one is shown whole; a song picked in the list is shown the same way.
+    m.add(QStringLiteral("/x/b.mp3"));
+    QCOMPARE(label->shownText(), QStringLiteral("/x/b.mp3"));
+    QTest::mouseClick(m.list->viewport(), Qt::LeftButton, {}, m.rowCentre(0));
+    QCOMPARE(m.label->text(), song);
+    QCOMPARE(m.label->toolTip(), song);
+    QVERIFY(label->shownText().contains(u'…'));
+}
+
+void MusicPageTest::openCaptionFits()
+{
+    // The caption is drawn inside the button's frame: it must fit there whole, with a pixel of air on
+    // either side (a caption as wide as the inside runs into the frame and looks cut off).
+    Music m;
+    auto *open = m.window->findChild<QToolButton *>(QStringLiteral("超级按钮1"));
+    const int frame = open->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, open);
+    const QSize caption = open->fontMetrics().size(Qt::TextShowMnemonic, open->text());
+    QVERIFY2(caption.width() + 2 <= open->width() - 2 * frame && caption.height() + 2 <= open->height() - 2 * frame,
+             qPrintable(QStringLiteral("caption %1x%2 in %3x%4, frame %5")
+                            .arg(caption.width()).arg(caption.height()).arg(open->width()).arg(open->height()).arg(frame)));
 }
 
 void MusicPageTest::songListKeepsForeignBytes()

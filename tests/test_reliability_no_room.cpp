@@ -278,8 +278,10 @@ void NoRoomTest::chapterCompleteWithoutRoomKeepsFiles()
     test::StartupSession session;
     QVERIFY(session.start());
     session.content->setPlainText(QString(20000, QChar(u'新')));
-    test::MessageBoxWatcher boxes;
-    session.completeChapter(QStringLiteral("第一章"));
+    test::MessageBoxWatcher boxes; // answers 是 to replacing the old 第一章.txt
+    // The directory already lists 第一章 and is not rewritten for it: a new name needs the new line.
+    const QString name = folder == u"目录" ? QStringLiteral("第二章") : QStringLiteral("第一章");
+    session.completeChapter(name);
     QVERIFY(QTest::qWaitFor([&] {
         return std::any_of(boxes.seen().begin(), boxes.seen().end(), [&](const auto &box) { return box.caption == caption; });
     }, 5000));
@@ -295,9 +297,10 @@ void NoRoomTest::chapterCompleteWithoutRoomKeepsFiles()
         QVERIFY(quietFiles(dir.path()) == before);
     } else {
         auto after = quietFiles(dir.path());
-        QCOMPARE(after.take(QStringLiteral("小说文件/第一章.txt")).content, toDiskText(QString(20000, QChar(u'新'))));
+        const QString written = QStringLiteral("小说文件/") + name + QStringLiteral(".txt");
+        QCOMPARE(after.take(written).content, toDiskText(QString(20000, QChar(u'新'))));
         auto expected = before;
-        expected.remove(QStringLiteral("小说文件/第一章.txt"));
+        expected.remove(written);
         QVERIFY(after == expected);
     }
     QCOMPARE(session.content->toPlainText(), QString(20000, QChar(u'新')));

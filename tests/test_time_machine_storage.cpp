@@ -11,6 +11,7 @@
 #include "storage/sqlite_statement.h"
 #include "storage/time_machine.h"
 #include "storage/version_thinning.h"
+#include "writer/model/live_count.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,6 +89,7 @@ private Q_SLOTS:
     void unusableFileIsSetAsideAndAFreshOneStarted();
     void readOnlyFolderLeavesTheTimeMachineOff();
     void versionsStoreIdenticalTextsOnceAndCompressed();
+    void changeFiguresCountAsTheChapterCount();
     void thinningRule_data();
     void thinningRule();
     void thinningOnTheDatabaseKeepsTheRuleAndTheNewest();
@@ -265,6 +267,32 @@ void TimeMachineStorageTest::versionsStoreIdenticalTextsOnceAndCompressed()
     QCOMPARE(versions[2].removed, 0);
     QCOMPARE(machine.versions().text(versions[1].id), second);
     QCOMPARE(machine.versions().text(versions[2].id), first);
+}
+
+void TimeMachineStorageTest::changeFiguresCountAsTheChapterCount()
+{
+    // The program's counter: the "+N / −M" of a version count what its 字 figure counts, so an
+    // indented new paragraph adds its characters and not its line breaks and spaces.
+    test::ProgramDirFixture dir;
+    HandClock hand;
+    TimeMachine machine(hand.clock(), [](QStringView text) { return qint64(liveCount(text)); });
+    QVERIFY(machine.open(dir.file(QStringLiteral("写作记录.db"))));
+    const QString first = QStringLiteral("第一段写完了。");
+    const QString second = first + QStringLiteral("\n\n    第二段 开头，\u3000接着写。");
+    const QString third = QStringLiteral("第一段。\n\n    第二段 开头，\u3000接着写。");
+    for (const QString &text : {first, second, third}) {
+        QVERIFY(machine.versions().take(1, QStringLiteral("第一章"), text, VersionReason::LeftChapter));
+        hand.now = hand.now.addSecs(60);
+    }
+    const QList<VersionInfo> versions = machine.versions().versions(1);
+    QCOMPARE(versions.size(), 3);
+    QCOMPARE(versions[1].chars, 7 + 11);
+    QCOMPARE(versions[1].added, 11); // 第二段开头，　接着写。: the full-width space counts, as in the count
+    QCOMPARE(versions[1].removed, 0);
+    QCOMPARE(versions[0].chars, 4 + 11);
+    QCOMPARE(versions[0].added, 0);
+    QCOMPARE(versions[0].removed, 3); // 写完了
+    QCOMPARE(versions[2].added, 7);
 }
 
 void TimeMachineStorageTest::thinningRule_data()

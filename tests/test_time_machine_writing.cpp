@@ -9,6 +9,7 @@
 #include "scoped_no_override.h"
 #include "startup_session.h"
 #include "typing.h"
+#include "writing_host.h"
 #include "storage/data_paths.h"
 #include "storage/database_backup.h"
 #include "storage/sqlite_statement.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -171,6 +173,8 @@ private Q_SLOTS:
     void noVersionWithoutAChange();
     void everyFiveMinutesWhileChanging();
     void everyFiveMinutesThroughSteadyTyping();
+    void inputMethodInALongParagraph_data();
+    void inputMethodInALongParagraph();
     void keyboardRestoresAVersionIntoWindowAndRecord();
     void deletedChapterComesBackFromTheBin();
     void rightClickOnTheListOpensHistory();
@@ -283,6 +287,65 @@ void TimeMachineWritingTest::noVersionWithoutAChange()
     QVERIFY(QTest::qWaitFor([&] { return session.history() == nullptr; }));
     QCOMPARE(versionsNamed(QStringLiteral("第一章")).size(), 1);
     QCOMPARE(versionsNamed(QStringLiteral("第二章")).size(), 1);
+}
+
+void TimeMachineWritingTest::inputMethodInALongParagraph_data()
+{
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<int>("removedBefore"); // characters before the caret the commit replaces
+    QTest::addColumn<int>("selected");      // characters selected before the caret
+    QTest::addColumn<int>("bigEditVersions");
+    QTest::newRow("words in the middle of a long paragraph") << QStringLiteral("你好") << 0 << 0 << 0;
+    QTest::newRow("a commit that replaces 250 characters before the caret") << QStringLiteral("改") << 250 << 0 << 1;
+    QTest::newRow("a commit over a 250-character selection") << QStringLiteral("改") << 0 << 250 << 1;
+    QTest::newRow("a commit that replaces 20 characters") << QStringLiteral("改") << 20 << 0 << 0;
+}
+
+void TimeMachineWritingTest::inputMethodInALongParagraph()
+{
+    QFETCH(QString, commit);
+    QFETCH(int, removedBefore);
+    QFETCH(int, selected);
+    QFETCH(int, bigEditVersions);
+    // One paragraph of 600 characters: the box reports the whole paragraph removed and put back at
+    // every step of a composition.
+    const QString paragraph = longText(600);
+    test::WritingHost host(true, {{QStringLiteral("第一章"), paragraph}});
+    QVERIFY(host.showAndFocus(host.content));
+    const qint64 chapter = host.book.selectedRecordId();
+    const auto bigEdits = [&] {
+        int count = 0;
+        for (const VersionInfo &version : host.machine.versions().versions(chapter))
+            count += version.reason == VersionReason::BeforeBigEdit;
+        return count;
+    };
+    QTextCursor caret = host.content->textCursor();
+    caret.setPosition(400);
+    if (selected > 0)
+        caret.setPosition(400 - selected, QTextCursor::KeepAnchor);
+    host.content->setTextCursor(caret);
+    QString expected = paragraph;
+    // Three words, as the platform sends them: the preedit grows letter by letter, then the commit
+    // replaces it; between the words the chapter update writes the record.
+    for (int word = 0; word < 3; ++word) {
+        const QTextCursor before = host.content->textCursor();
+        const int cut = word == 0 ? removedBefore : 0;
+        expected.replace(before.selectionStart() - cut, before.selectionEnd() - before.selectionStart() + cut, commit);
+        for (const QString &preedit : {u"n"_qs, u"ni"_qs, u"nih"_qs}) {
+            QInputMethodEvent composing(preedit, {{QInputMethodEvent::Cursor, int(preedit.size()), 1, {}}});
+            QApplication::sendEvent(host.content, &composing);
+        }
+        QInputMethodEvent committed;
+        committed.setCommitString(commit, -cut, cut);
+        QApplication::sendEvent(host.content, &committed);
+        QCOMPARE(host.content->toPlainText(), expected);
+        QVERIFY(test::waitForUpdateTicks(host.window.get(), 2));
+    }
+    QCOMPARE(bigEdits(), bigEditVersions);
+    if (bigEditVersions > 0) {
+        const QList<VersionInfo> versions = host.machine.versions().versions(chapter);
+        QCOMPARE(host.machine.versions().text(versions.last().id), paragraph); // the text before the cut
+    }
 }
 
 void TimeMachineWritingTest::everyFiveMinutesWhileChanging()

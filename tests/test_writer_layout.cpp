@@ -24,6 +24,8 @@ private Q_SLOTS:
     void wideListIsNotAToggle();
     void orderOfRulesMatters();
     void windowFollowsRules();
+    void layoutHoldsInAnyOrder_data();
+    void layoutHoldsInAnyOrder();
 };
 
 void WriterLayoutTest::resizeRule_data()
@@ -105,12 +107,19 @@ void WriterLayoutTest::wideListIsNotAToggle()
 
 void WriterLayoutTest::orderOfRulesMatters()
 {
-    // After F11 a resize keeps the left edge 171 and takes W - 119, running past the right edge.
+    // After F11 a resize keeps the left edge 171 and the right edge where the resize rule puts it for
+    // the stored left edge (W - 20): the text box never runs past the window.
     WriterLayout layout = storedWriterLayout();
     applyWideListLayout(layout, 1000);
     applyResizeRule(layout, 1200, 800);
     QCOMPARE(layout.content.left, 171);
-    QCOMPARE(layout.content.width, 1081);
+    QCOMPARE(layout.content.width, 1200 - 20 - 171);
+    // The same after a drag.
+    applySplitterRule(layout, 400, 1200);
+    applyResizeRule(layout, 1000, 800);
+    QCOMPARE(layout.content.left + layout.content.width, 1000 - 20);
+    layout = storedWriterLayout();
+    applyWideListLayout(layout, 1000);
     // A drag afterwards restores list right edge = bar - 2 and text box left = bar + 9.
     applySplitterRule(layout, 300, 1200);
     QCOMPARE(layout.list.left + layout.list.width, 298);
@@ -162,6 +171,65 @@ void WriterLayoutTest::windowFollowsRules()
     QApplication::sendEvent(bar, &far);
     QCOMPARE(window.layout().content.width, -7);
     QCOMPARE(content->width(), 0);
+}
+
+void WriterLayoutTest::layoutHoldsInAnyOrder_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("F11, Esc, 开始码字") << QStringList{u"F11"_qs, u"hide"_qs, u"show"_qs};
+    QTest::newRow("F11, restore, maximise") << QStringList{u"F11"_qs, u"restore"_qs, u"maximise"_qs};
+    QTest::newRow("restore, F11, maximise, hide, show")
+        << QStringList{u"restore"_qs, u"F11"_qs, u"maximise"_qs, u"hide"_qs, u"show"_qs};
+    QTest::newRow("F11, hide, restore, show, maximise")
+        << QStringList{u"F11"_qs, u"hide"_qs, u"restore"_qs, u"show"_qs, u"maximise"_qs};
+    QTest::newRow("drag, restore, maximise") << QStringList{u"drag"_qs, u"restore"_qs, u"maximise"_qs};
+}
+
+void WriterLayoutTest::layoutHoldsInAnyOrder()
+{
+    QFETCH(QStringList, steps);
+    test::ProgramDirFixture dir;
+    dir.createDatabase({{QStringLiteral("第一章"), QStringLiteral("正文").repeated(400)}});
+    ChapterBook book;
+    QVERIFY(book.open(paths::chapterDatabase()));
+    WritingWindow window(&book);
+    QVERIFY(window.loadChapters());
+    window.setGeometry(50, 50, 800, 400); // the stored bounds a restore returns to
+    window.showMaximized(); // as start-up shows it
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *content = window.findChild<QPlainTextEdit *>(QStringLiteral("内容"));
+    for (const QString &step : std::as_const(steps)) {
+        if (step == u"F11") {
+            content->setFocus();
+            QTest::keyClick(content, Qt::Key_F11);
+        } else if (step == u"hide") {
+            window.hide();
+        } else if (step == u"show") {
+            window.setVisible(true); // what "开始码字" does
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+        } else if (step == u"maximise") {
+            window.showMaximized();
+        } else if (step == u"restore") {
+            window.showNormal();
+        } else if (step == u"drag") {
+            auto *bar = window.findChild<QWidget *>(QStringLiteral("分隔条1"));
+            QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(3, 100));
+            QMouseEvent move(QEvent::MouseMove, QPointF(3 + 200, 100), bar->mapToGlobal(QPointF(3 + 200, 100)),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(bar, &move);
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(3 + 200, 100));
+        }
+        QCoreApplication::processEvents();
+        if (!window.isVisible())
+            continue;
+        // The whole text box, its scroll bar included, lies inside the window.
+        const QRect box = content->geometry();
+        QVERIFY2(box.right() < window.width() && box.bottom() < window.height(),
+                 qPrintable(QStringLiteral("after %1: text box %2,%3 %4x%5 in a window %6x%7")
+                                .arg(step).arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
+                                .arg(window.width()).arg(window.height())));
+        QVERIFY(box.width() > 0);
+    }
 }
 
 QTEST_MAIN(WriterLayoutTest)

@@ -195,16 +195,19 @@ void WritingKeysTest::selectAll()
         QCOMPARE(after.position(), end);
 }
 
-// Esc hides the window: on key down in `名称`, on key up in `内容`, nowhere else.
+// Esc hides the window: on key down in `名称` and `列表框` (the key help says "ESC关闭窗口"), on key up in
+// `内容`; in the chapter-complete group it closes the group and the keyboard goes back to `内容`.
 void WritingKeysTest::escape_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("afterPress");
     QTest::addColumn<int>("afterRelease");
-    QTest::newRow("名称") << u"名称"_qs << 1 << 1;
-    QTest::newRow("内容") << u"内容"_qs << 0 << 1;
-    QTest::newRow("编辑框2") << u"编辑框2"_qs << 0 << 0;
-    QTest::newRow("列表框") << u"列表框"_qs << 0 << 0;
+    QTest::addColumn<bool>("groupClosed");
+    QTest::newRow("名称") << u"名称"_qs << 1 << 1 << false;
+    QTest::newRow("内容") << u"内容"_qs << 0 << 1 << false;
+    QTest::newRow("编辑框2") << u"编辑框2"_qs << 0 << 0 << true;
+    QTest::newRow("取消") << u"超级按钮2"_qs << 0 << 0 << true;
+    QTest::newRow("列表框") << u"列表框"_qs << 1 << 1 << false;
 }
 
 void WritingKeysTest::escape()
@@ -212,12 +215,19 @@ void WritingKeysTest::escape()
     QFETCH(QString, focus);
     QFETCH(int, afterPress);
     QFETCH(int, afterRelease);
+    QFETCH(bool, groupClosed);
     test::WritingHost host;
     host.findChild<QAction *>(QStringLiteral("本章完成"))->trigger();
     QWidget *widget = target(host, focus);
     QVERIFY(host.showAndFocus(widget));
     QTest::keyPress(widget, Qt::Key_Escape);
     QCOMPARE(host.hideSpy->count(), afterPress);
+    QCOMPARE(host.findChild<QGroupBox *>(QStringLiteral("分组框1"))->isHidden(), groupClosed);
+    if (groupClosed) {
+        // The release reaches the text box, which did not see the press: the window stays.
+        QVERIFY(host.content->hasFocus());
+        widget = host.content;
+    }
     QTest::keyRelease(widget, Qt::Key_Escape);
     QCOMPARE(host.hideSpy->count(), afterRelease);
 }
@@ -235,8 +245,8 @@ void WritingKeysTest::escapeReleasedWithoutPress()
     QCOMPARE(host.hideSpy->count(), 0);
 
     // Pressed elsewhere, released in the text box.
-    QVERIFY(host.showAndFocus(host.list));
-    QTest::keyPress(host.list, Qt::Key_Escape);
+    QVERIFY(host.showAndFocus(host.findChild<QWidget *>(QStringLiteral("新增章节"))));
+    QTest::keyPress(host.findChild<QWidget *>(QStringLiteral("新增章节")), Qt::Key_Escape);
     QVERIFY(host.showAndFocus(host.content));
     QTest::keyRelease(host.content, Qt::Key_Escape);
     QCOMPARE(host.hideSpy->count(), 0);

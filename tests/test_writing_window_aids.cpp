@@ -8,6 +8,7 @@
 #include "storage/exit_backup.h"
 #include "typing.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -67,6 +68,7 @@ class WritingWindowAidsTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void loadedChapterIsCountedAndSaved();
+    void firstKeyGoesAtTheEnd();
     void chapterFromTypingToBackup();
     void statisticsReachTheRecord();
     void wideListAndEscape_data();
@@ -85,6 +87,27 @@ void WritingWindowAidsTest::loadedChapterIsCountedAndSaved()
     QCOMPARE(session.content->toPlainText(), QString());
     QCOMPARE(session.count->text(), QStringLiteral("0"));
     QVERIFY(QTest::qWaitFor([] { return fileBytes(paths::autoSaveFile()).isEmpty(); }));
+}
+
+void WritingWindowAidsTest::firstKeyGoesAtTheEnd()
+{
+    // Start-up: the window first gets the focus with the caret where loading left it; the focus aid
+    // puts it after the last character, so the author writes on, with the end of the chapter in view.
+    Session session;
+    QVERIFY(session.start());
+    QVERIFY(QApplication::focusWidget() == session.content);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    QCOMPARE(session.content->toPlainText(), QStringLiteral("开头，ＡＢx"));
+
+    // Back from the main window ("开始码字"), the caret stays where the author left it.
+    session.content->moveCursor(QTextCursor::Start);
+    QTest::keyClick(session.content, Qt::Key_Escape);
+    QVERIFY(!session.window->isVisible());
+    session.window->setVisible(true);
+    session.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(session.window));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("y"));
+    QCOMPARE(session.content->toPlainText(), QStringLiteral("y开头，ＡＢx"));
 }
 
 void WritingWindowAidsTest::chapterFromTypingToBackup()

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -25,6 +26,37 @@ bool namesFileInChapterFolder(const QString &name)
         return false;
     const QFileInfo file(paths::chapterFile(name));
     return QDir(file.absolutePath()) == QDir(paths::chapterFolder());
+}
+
+// Keeps an input method out of a read-only box: Qt's read-only boxes still take a composition and even
+// insert its commit (a line edit) or keep the composed letters on show (a text box).
+class InputMethodRefusal : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::InputMethodQuery) {
+            auto *query = static_cast<QInputMethodQueryEvent *>(event);
+            if (query->queries() & Qt::ImEnabled) {
+                query->setValue(Qt::ImEnabled, false);
+                query->accept();
+                return true;
+            }
+        } else if (event->type() == QEvent::InputMethod) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void refuseInputMethod(QWidget *box)
+{
+    box->setAttribute(Qt::WA_InputMethodEnabled, false);
+    box->installEventFilter(new InputMethodRefusal(box));
 }
 
 } // namespace
@@ -52,8 +84,11 @@ ChapterViewerPage::ChapterViewerPage(QWidget *parent)
 
     m_text->setObjectName(QStringLiteral("内容"));
     m_text->setGeometry(227, 51, 655, 413);
+    // Read only in every way: no caret that invites typing (the keys still scroll), no input method.
     m_text->setReadOnly(true);
-    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    refuseInputMethod(m_text);
+    refuseInputMethod(m_name);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setFont(songBold);
 

@@ -1,6 +1,7 @@
 #include "pages/music_page.h"
 
 #include "pages/browser_view.h"
+#include "pages/elided_label.h"
 #include "pages/mini_player.h"
 #include "pages/newest_first_list.h"
 #include "pages/web_addresses.h"
@@ -30,7 +31,7 @@ MusicPage::MusicPage(QWidget *parent)
     , m_load(new QPushButton(QStringLiteral("读取列表"), this))
     , m_group(new QGroupBox(QStringLiteral("本地mp3播放"), this))
     , m_open(new QToolButton(m_group))
-    , m_current(new QLabel(m_group))
+    , m_current(new ElidedLabel(m_group))
     , m_player(new MiniPlayer(m_group))
     , m_list(new QListWidget(m_group))
 {
@@ -47,7 +48,8 @@ MusicPage::MusicPage(QWidget *parent)
     m_open->setObjectName(QStringLiteral("超级按钮1"));
     m_open->setText(QStringLiteral("打开"));
     m_open->setGeometry(163, 41, 24, 24);
-    m_open->setFont(pixelFont(11)); // two characters in a 24-pixel button
+    // Two characters in a 24-pixel button, inside its 2-pixel frame: 10 pixels each fit whole.
+    m_open->setFont(pixelFont(10));
 
     m_current->setObjectName(QStringLiteral("标签1"));
     m_current->setGeometry(8, 42, 152, 24);

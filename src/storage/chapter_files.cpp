@@ -4,11 +4,28 @@
 #include "storage/data_paths.h"
 #include "storage/file_copy.h"
 
+#include <QFileInfo>
+
 namespace aurvane {
 
 Result<> writeChapterFile(const QString &name, const QString &widgetText)
 {
     return writeFileAtomically(paths::chapterFile(name), toDiskText(widgetText));
+}
+
+bool chapterFileHoldsOtherText(const QString &name, const QString &widgetText)
+{
+    const QString path = paths::chapterFile(name);
+    if (!QFileInfo(path).isFile())
+        return false; // nothing there, or something the write will refuse and report
+    const Result<QByteArray> existing = readFileChecked(path);
+    return !existing || existing.value() != toDiskText(widgetText);
+}
+
+bool chapterDirectoryLists(const QString &name)
+{
+    const Result<QByteArray> bytes = readFileChecked(paths::chapterDirectory());
+    return bytes && decodeGb18030(bytes.value()).split(QStringLiteral("\r\n")).contains(name);
 }
 
 Result<> appendToChapterDirectory(const QString &name)

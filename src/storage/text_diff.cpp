@@ -125,14 +125,14 @@ QList<DiffPiece> diffTexts(QStringView before, QStringView after)
     return pieces;
 }
 
-DiffCounts diffCounts(QStringView before, QStringView after)
+DiffCounts diffCounts(QStringView before, QStringView after, const CharacterCounter &count)
 {
     DiffCounts counts;
     for (const DiffPiece &piece : diffTexts(before, after)) {
         if (piece.kind == DiffPiece::Added)
-            counts.added += piece.text.size();
+            counts.added += count(piece.text);
         else if (piece.kind == DiffPiece::Removed)
-            counts.removed += piece.text.size();
+            counts.removed += count(piece.text);
     }
     return counts;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/character_counter.h"
+
 #include <QList>
 #include <QString>
 
@@ -18,11 +20,12 @@ struct DiffPiece {
 // so a comparison never takes more than a moment.
 QList<DiffPiece> diffTexts(QStringView before, QStringView after);
 
-// Characters added and removed by the same comparison ("+312 / −40").
+// Characters added and removed by the same comparison ("+312 / −40"), each piece counted by `count`, so
+// that the figures count what the chapter count counts (spaces and line breaks not at all).
 struct DiffCounts {
     qsizetype added = 0;
     qsizetype removed = 0;
 };
-DiffCounts diffCounts(QStringView before, QStringView after);
+DiffCounts diffCounts(QStringView before, QStringView after, const CharacterCounter &count = countCharacters);
 
 } // namespace aurvane

@@ -97,7 +97,7 @@ bool VersionStore::take(qint64 recno, const QString &name, const QString &text, 
             m_identities->noteSeen(chapter, name, hash);
             return false;
         }
-        const DiffCounts counts = diffCounts(newest.text, text);
+        const DiffCounts counts = diffCounts(newest.text, text, m_counter);
         int code = SQLITE_OK;
         qint64 storedId = 0;
         if (!m_db->begin()) {

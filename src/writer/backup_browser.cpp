@@ -2,6 +2,7 @@
 
 #include "platform/gui/message_box.h"
 #include "storage/database_backup.h"
+#include "widgets/unnamed_item_delegate.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -32,6 +33,7 @@ BackupBrowser::BackupBrowser(QWidget *parent)
     m_chapters = new QListWidget(this);
     m_chapters->setObjectName(QStringLiteral("备份章节"));
     m_chapters->installEventFilter(this);
+    m_chapters->setItemDelegate(new UnnamedItemDelegate(m_chapters));
     m_preview = new QPlainTextEdit(this);
     m_preview->setObjectName(QStringLiteral("备份预览"));
     m_preview->setReadOnly(true);
@@ -96,7 +98,8 @@ void BackupBrowser::restoreChapter()
     if (row < 0 || row >= m_loaded.size())
         return;
     const BackedUpChapter chapter = m_loaded.at(row);
-    if (!showMessage(this, QStringLiteral("把备份中的“%1”作为新章节加在章节列表的末尾吗？").arg(chapter.name),
+    if (!showMessage(this, QStringLiteral("把备份中的“%1”作为新章节加在章节列表的末尾吗？")
+                                   .arg(chapter.name.isEmpty() ? UnnamedItemDelegate::placeholder() : chapter.name),
                      MessageStyle::ConfirmExclamation, QStringLiteral("恢复此章")))
         return;
     Q_EMIT chapterRestoreRequested(chapter.name, chapter.text);

@@ -5,6 +5,8 @@
 #include "writer/model/chapter_name.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -29,19 +31,42 @@ ChapterCompleteGroup::ChapterCompleteGroup(QWidget *window, QPlainTextEdit *cont
 {
     setObjectName(QStringLiteral("分组框1"));
     setGeometry(324, 120, 288, 128);
+    // Opaque, with the window's texture: its caption and hint lie over the chapter text, not mixed with it.
+    setAutoFillBackground(true);
 
     m_nameBox = new QLineEdit(this);
     m_nameBox->setObjectName(QStringLiteral("编辑框2"));
     m_nameBox->setGeometry(48, 40, 200, 32);
+    // The group leaves the focus where it was; the hint tells the keyboard's way into the name box.
+    auto *hint = new QLabel(QStringLiteral("再按 F10 输入章名"), this);
+    hint->setObjectName(QStringLiteral("章名提示"));
+    hint->setGeometry(48, 20, 200, 18);
+    QFont hintFont = hint->font();
+    hintFont.setPixelSize(12);
+    hint->setFont(hintFont);
+    QPalette hintPalette = hint->palette();
+    hintPalette.setColor(QPalette::WindowText, QColor(0x60, 0x60, 0x60));
+    hint->setPalette(hintPalette);
     m_confirmButton = makeButton(this, QStringLiteral("超级按钮1"), QStringLiteral("确认"), QRect(71, 88, 61, 32));
     m_cancelButton = makeButton(this, QStringLiteral("超级按钮2"), QStringLiteral("取消"), QRect(167, 88, 61, 32));
     connect(m_confirmButton, &QPushButton::clicked, this, &ChapterCompleteGroup::confirm);
     connect(m_cancelButton, &QPushButton::clicked, this, &ChapterCompleteGroup::cancel);
+    connect(m_nameBox, &QLineEdit::returnPressed, this, &ChapterCompleteGroup::confirm);
 
     hide();
 }
 
 void ChapterCompleteGroup::open()
+{
+    if (isVisible()) {
+        m_nameBox->setFocus(Qt::ShortcutFocusReason);
+        m_nameBox->selectAll();
+        return;
+    }
+    showGroup();
+}
+
+void ChapterCompleteGroup::showGroup()
 {
     show();
     raise();
@@ -53,24 +78,34 @@ void ChapterCompleteGroup::confirm()
     const ChapterNameCheck check = checkChapterName(name);
     if (check.verdict == ChapterNameCheck::Verdict::Empty) {
         showMessageBox(check.message, false, QStringLiteral("请输入名称"));
-        open();
+        showGroup();
         return;
     }
     if (check.verdict == ChapterNameCheck::Verdict::Invalid) {
         showMessageBox(check.message, true, QStringLiteral("章节名称无效"));
-        open();
+        showGroup();
         return;
     }
 
-    const Result<> chapter = writeChapterFile(name, m_content->toPlainText());
+    // The file of another chapter (or an earlier text of this one) is only replaced when the author
+    // says so; the name box keeps the last name, so a second chapter would otherwise overwrite the first.
+    const QString text = m_content->toPlainText();
+    if (chapterFileHoldsOtherText(name, text)
+        && !askYesNo(window(), QStringLiteral("「%1」已存在，覆盖吗？").arg(name), QStringLiteral("章节已存在"))) {
+        showGroup();
+        return;
+    }
+    const Result<> chapter = writeChapterFile(name, text);
     if (!chapter) {
         // The directory only lists chapters whose file exists.
         showMessageBox(QStringLiteral("章节没有保存。") + chapter.message(), true, QStringLiteral("章节保存失败"));
-        open();
+        showGroup();
         return;
     }
     closeGroup();
     showMessageBox(QStringLiteral("章节保存成功"), false);
+    if (chapterDirectoryLists(name))
+        return; // a replaced chapter keeps its one line
     const Result<> directory = appendToChapterDirectory(name);
     if (!directory)
         showMessageBox(QStringLiteral("章节文件已保存，但章节目录没有更新。") + directory.message(), true,
@@ -80,6 +115,16 @@ void ChapterCompleteGroup::confirm()
 void ChapterCompleteGroup::cancel()
 {
     closeGroup();
+}
+
+void ChapterCompleteGroup::keyPressEvent(QKeyEvent *event)
+{
+    // Esc in the name box or on a button of the group (the name box passes it on).
+    if (event->key() == Qt::Key_Escape) {
+        cancel();
+        return;
+    }
+    QGroupBox::keyPressEvent(event);
 }
 
 void ChapterCompleteGroup::closeGroup()

@@ -19,12 +19,19 @@ public:
     ChapterCompleteGroup(QWidget *window, QPlainTextEdit *content);
 
     // The chapter-complete command: show the group. The name box keeps its last text and the focus
-    // stays where it is.
+    // stays where it is; asked again while the group is shown, the focus goes into the name box with
+    // its text selected.
     void open();
+    // Enter in the name box, or 确认.
     void confirm();
+    // Esc in the group, or 取消.
     void cancel();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    void showGroup();
     void closeGroup();
     void showMessageBox(const QString &text, bool problem, const QString &caption = {});
 

@@ -67,6 +67,7 @@ void ChapterParagraphs::onContentsChange(int position, int charsRemoved, int cha
     const int oldCount = newCount - (m_document->blockCount() - known);
 
     ParagraphChange change;
+    change.position = position;
     change.charsRemoved = charsRemoved;
     change.charsAdded = charsAdded;
     const bool followable = first.isValid() && oldCount >= 1 && firstNumber + oldCount <= known;

@@ -16,7 +16,8 @@ struct ParagraphChange {
     int first = 0;                // the first paragraph that changed
     int removed = 0;              // the paragraphs it and the ones after it replaced
     int added = 0;                // the paragraphs now in their place
-    int charsRemoved = 0;         // as the document reported the change
+    int position = 0;             // as the document reported the change
+    int charsRemoved = 0;
     int charsAdded = 0;
     qsizetype firstChangedByte = 0; // the stored bytes before it are as they were
     DayCount totals;              // the live count of the whole chapter, its punctuation apart

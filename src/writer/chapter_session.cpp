@@ -151,6 +151,8 @@ void ChapterSession::showRestored(const QString &name, const QString &text, qint
     else
         m_machine->identities().appended(recno);
     m_book->update(name, text);
+    if (m_days)
+        m_days->chapterJoining(text); // it left the novel when it was deleted; now it comes back
     m_list->addItem(withoutLeadingSpaces(name).toString());
     arrive(m_list->count() - 1, recno, m_book->selected(), Leaving::Kept);
     m_content->setFocus(Qt::OtherFocusReason);

@@ -94,6 +94,12 @@ void DayRecorder::otherChapterChanged(QStringView before, QStringView after)
     m_others += dayCount(withoutLeadingSpaces(after));
 }
 
+void DayRecorder::chapterJoining(const QString &text)
+{
+    // As the chapter record stores it, like the others: without its leading spaces.
+    m_others += dayCount(withoutLeadingSpaces(text));
+}
+
 void DayRecorder::chapterShown()
 {
     m_shown = boxCount();

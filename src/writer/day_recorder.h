@@ -39,6 +39,9 @@ public:
     // A chapter not on screen was changed by the program (a replace across the novel, its undo): the
     // novel's total follows; nothing of it was typed or pasted.
     void otherChapterChanged(QStringView before, QStringView after);
+    // A chapter that was not in the novel joins it with this text (from the recycle bin, a backup):
+    // before it is shown, so that its characters count as the novel's again.
+    void chapterJoining(const QString &text);
 
     // The chapter update tick: settles the figures and writes the days that changed.
     void tick();

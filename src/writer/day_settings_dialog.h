@@ -6,6 +6,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
+class QPushButton;
 class QSpinBox;
 
 namespace aurvane {
@@ -23,7 +25,11 @@ public:
     DaySettings settings() const;
 
 private:
+    void checkGoal();
+
     QSpinBox *m_goal;
+    QLabel *m_goalProblem;
+    QPushButton *m_ok = nullptr;
     QComboBox *m_dayStart;
     QCheckBox *m_punctuation;
 };

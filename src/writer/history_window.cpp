@@ -3,6 +3,7 @@
 #include "platform/gui/message_box.h"
 #include "storage/text_diff.h"
 #include "storage/time_machine.h"
+#include "widgets/unnamed_item_delegate.h"
 #include "writer/backup_browser.h"
 
 #include <QApplication>
@@ -178,7 +179,7 @@ void HistoryWindow::fillRecycleBin()
     const QList<RecycledChapter> entries = m_machine->recycleBin().entries();
     for (const RecycledChapter &entry : entries) {
         auto *item = new QListWidgetItem(QStringLiteral("%1  %2  %3字  原第%4章")
-                                             .arg(when(entry.deletedAt), entry.name.isEmpty() ? QStringLiteral("（无名）") : entry.name)
+                                             .arg(when(entry.deletedAt), entry.name.isEmpty() ? UnnamedItemDelegate::placeholder() : entry.name)
                                              .arg(entry.chars)
                                              .arg(entry.position),
                                          m_recycled);
@@ -272,7 +273,8 @@ void HistoryWindow::restoreRecycled()
         return;
     }
     const QString name = item->data(Qt::UserRole + 1).toString();
-    if (!showMessage(this, QStringLiteral("恢复“%1”吗？它会作为新章节加在章节列表的末尾。").arg(name),
+    if (!showMessage(this, QStringLiteral("恢复“%1”吗？它会作为新章节加在章节列表的末尾。")
+                                   .arg(name.isEmpty() ? UnnamedItemDelegate::placeholder() : name),
                      MessageStyle::ConfirmExclamation, QStringLiteral("恢复")))
         return;
     Q_EMIT chapterRestoreRequested(name, text, entry);

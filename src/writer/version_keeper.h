@@ -54,6 +54,10 @@ protected:
 
 private:
     void onTextChanged(const ParagraphChange &change);
+    // What a change really removed. An input method reports its whole paragraph removed and put back
+    // at every step, so the paragraph as it was before the event is compared with what it holds now.
+    int reallyRemoved(int position, int removed, int added);
+    void rememberParagraphs();
     void onStillChanging();
     bool selectionIsLarge() const;
     static bool editsText(QEvent *event);
@@ -65,6 +69,10 @@ private:
     bool m_changed = false;
     bool m_loading = false;
     bool m_bigEditCovered = false; // the version before the coming edit is already taken
+    // The paragraphs around the caret before an input-method event (only when long enough to matter):
+    // where they start, and their text with a paragraph separator after each.
+    int m_beforeStart = -1;
+    QString m_before;
 };
 
 } // namespace aurvane

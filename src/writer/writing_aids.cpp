@@ -18,7 +18,7 @@
 namespace aurvane {
 
 WritingAids::WritingAids(QWidget *window, QPlainTextEdit *content, ChapterParagraphs *paragraphs, QLineEdit *name,
-                         QLabel *countLabel)
+                         QListWidget *list, QLabel *countLabel)
     : QObject(window)
     , m_window(window)
     , m_content(content)
@@ -51,7 +51,7 @@ WritingAids::WritingAids(QWidget *window, QPlainTextEdit *content, ChapterParagr
     m_autoSaveTimer = new AutoSaveTimer(this, paragraphs, m_autoSave);
     m_tools = new ToolsMenu(window, m_menuBar, content);
 
-    auto *keys = new WritingKeys(content, name, this);
+    auto *keys = new WritingKeys(content, name, list, this);
     connect(keys, &WritingKeys::commandRequested, this, &WritingAids::run);
 }
 

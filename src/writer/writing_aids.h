@@ -8,6 +8,7 @@ class QAction;
 class QKeySequence;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QMenuBar;
 class QPlainTextEdit;
 class QWidget;
@@ -27,7 +28,7 @@ class WritingAids : public QObject
     Q_OBJECT
 public:
     WritingAids(QWidget *window, QPlainTextEdit *content, ChapterParagraphs *paragraphs, QLineEdit *name,
-                QLabel *countLabel);
+                QListWidget *list, QLabel *countLabel);
 
     AutoSaveTimer *autoSave() const { return m_autoSaveTimer; }
     // Where the novel-wide tools add their commands.

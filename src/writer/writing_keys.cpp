@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTimer>
@@ -34,6 +35,7 @@ constexpr WritingKey kKeyTable[] = {
     {Place::Content, Moment::Release, Qt::Key_Return, Modifiers::Any, Command::Paragraph},
     {Place::Content, Moment::Release, Qt::Key_Enter, Modifiers::Any, Command::Paragraph},
     {Place::Name, Moment::Press, Qt::Key_Escape, Modifiers::Any, Command::Hide},
+    {Place::List, Moment::Press, Qt::Key_Escape, Modifiers::Any, Command::Hide}, // as the key help says
     {Place::Window, Moment::Press, Qt::Key_F10, Modifiers::Any, Command::ChapterComplete},
     {Place::Window, Moment::Press, Qt::Key_F12, Modifiers::Any, Command::Statistics},
     {Place::Window, Moment::Press, Qt::Key_F11, Modifiers::Any, Command::WideList},
@@ -96,20 +98,22 @@ QKeySequence writingMenuShortcut(WritingCommand command)
     return {};
 }
 
-WritingKeys::WritingKeys(QPlainTextEdit *content, QLineEdit *name, QObject *parent)
+WritingKeys::WritingKeys(QPlainTextEdit *content, QLineEdit *name, QListWidget *list, QObject *parent)
     : QObject(parent)
     , m_content(content)
     , m_name(name)
+    , m_list(list)
 {
     content->installEventFilter(this);
     name->installEventFilter(this);
+    list->installEventFilter(this);
 }
 
 bool WritingKeys::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_content && watched != m_name)
+    if (watched != m_content && watched != m_name && watched != m_list)
         return QObject::eventFilter(watched, event);
-    const Place place = watched == m_content ? Place::Content : Place::Name;
+    const Place place = watched == m_content ? Place::Content : watched == m_name ? Place::Name : Place::List;
     switch (event->type()) {
     case QEvent::ShortcutOverride:
         if (place == Place::Content && contentTakesOverShortcut(static_cast<QKeyEvent *>(event)->key())) {
@@ -123,7 +127,8 @@ bool WritingKeys::eventFilter(QObject *watched, QEvent *event)
         keyRelease(place, static_cast<QKeyEvent *>(event));
         break;
     case QEvent::FocusIn:
-        focusIn(watched, static_cast<QFocusEvent *>(event));
+        if (place != Place::List)
+            focusIn(watched, static_cast<QFocusEvent *>(event));
         break;
     case QEvent::FocusOut:
         if (place == Place::Content)
@@ -169,9 +174,15 @@ void WritingKeys::keyRelease(Place place, QKeyEvent *event)
 void WritingKeys::focusIn(QObject *watched, QFocusEvent *event)
 {
     // Focus aid: the caret goes to the end of the text, nothing selected. A mouse click places it
-    // itself; returning to the window (a closed message box, 开始码字) keeps it where the author left it.
+    // itself; returning to the window (a closed message box, 开始码字) keeps it where the author left it,
+    // but the window's first focus (at start-up) finds the caret where loading the chapter left it,
+    // at the very start.
     const Qt::FocusReason reason = event->reason();
-    if (reason == Qt::MouseFocusReason || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+    const bool firstFocus = !m_hadFocus;
+    m_hadFocus = true;
+    if (reason == Qt::MouseFocusReason)
+        return;
+    if (!firstFocus && (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason))
         return;
     if (watched->property(kKeepCaret).toBool())
         return;

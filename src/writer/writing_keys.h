@@ -7,6 +7,7 @@
 class QFocusEvent;
 class QKeyEvent;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 
 namespace aurvane {
@@ -30,7 +31,7 @@ void focusKeepingCaret(QWidget *box);
 // The shortcut the hidden menu's item for `command` carries; empty when it has none.
 QKeySequence writingMenuShortcut(WritingCommand command);
 
-// The one key filter of `内容` and `名称`: it runs the key table, and places the caret at the end when
+// The one key filter of `内容`, `名称` and `列表框`: it runs the key table, and places the caret at the end when
 // the keyboard brings the focus into either box. It never swallows a key (the box still gets it), with
 // one exception: Shift+Enter and Ctrl+Enter reach `内容` as a plain Enter.
 class WritingKeys : public QObject
@@ -41,10 +42,11 @@ public:
     enum class Place {
         Content, // `内容`, through this filter
         Name,    // `名称`, through this filter
+        List,    // `列表框`, through this filter
         Window,  // the shortcut of the hidden menu's item, anywhere in the window
     };
 
-    WritingKeys(QPlainTextEdit *content, QLineEdit *name, QObject *parent);
+    WritingKeys(QPlainTextEdit *content, QLineEdit *name, QListWidget *list, QObject *parent);
 
 Q_SIGNALS:
     void commandRequested(WritingCommand command);
@@ -59,9 +61,11 @@ private:
 
     QPlainTextEdit *m_content;
     QLineEdit *m_name;
+    QListWidget *m_list;
     // Keys whose press reached `内容`: only their release acts (the release of an Esc that closed a
     // message box, or of an Enter an input method took, is not meant for the window).
     QSet<int> m_pressedInContent;
+    bool m_hadFocus = false; // `内容` or `名称` had the focus since the window was made
 };
 
 } // namespace aurvane

@@ -9,6 +9,7 @@
 #include "storage/search/novel_search.h"
 #include "storage/time_machine.h"
 #include "widgets/bundled_assets.h"
+#include "widgets/unnamed_item_delegate.h"
 #include "writer/auto_save_timer.h"
 #include "writer/chapter_paragraphs.h"
 #include "writer/chapter_session.h"
@@ -82,6 +83,7 @@ void WritingWindow::buildControls()
     // Every item is a one-line name in one font: one measured item sizes them all, instead of a text
     // layout per chapter when the list of a long novel is first shown.
     m_list->setUniformItemSizes(true);
+    m_list->setItemDelegate(new UnnamedItemDelegate(m_list)); // a chapter without a name is no blank row
     connect(m_list, &QListWidget::currentRowChanged, this, &WritingWindow::selectChapter);
 
     m_newButton = new QPushButton(QStringLiteral("新增"), this);
@@ -147,7 +149,7 @@ void WritingWindow::buildControls()
     connect(saveButton, &QPushButton::clicked, this, &WritingWindow::updateChapter);
 
     // Keys, menu, chapter completion, counts and auto-save; created last, so its group lies on top.
-    auto *aids = new WritingAids(this, m_content, m_paragraphs, m_name, m_countLabel);
+    auto *aids = new WritingAids(this, m_content, m_paragraphs, m_name, m_list, m_countLabel);
     connect(aids, &WritingAids::wideListRequested, this, &WritingWindow::applyWideList);
     connect(aids, &WritingAids::hideRequested, this, &WritingWindow::leaveForMainWindow);
     connect(aids->autoSave(), &AutoSaveTimer::saved, m_writeNotice, [this](bool ok, const QString &message) {

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
 namespace aurvane::test {
@@ -36,7 +37,8 @@ void MessageBoxWatcher::poll()
             continue;
         box->setProperty("aurvaneAnswered", true);
         const bool ok = m_answers.isEmpty() ? true : m_answers.takeFirst();
-        m_seen.append(Seen{box->text(), box->windowTitle(), int(box->icon()), int(box->buttons().size()), ok});
+        m_seen.append(Seen{box->text(), box->windowTitle(), int(box->icon()), int(box->buttons().size()), ok,
+                           box->defaultButton() ? box->defaultButton()->text() : QString()});
         if (m_keys) {
             QTimer::singleShot(0, box, [box, ok] {
                 QWidget *target = box->focusWidget() ? box->focusWidget() : box;
@@ -45,6 +47,8 @@ void MessageBoxWatcher::poll()
             continue;
         }
         QAbstractButton *button = box->button(ok ? QMessageBox::Ok : QMessageBox::Cancel);
+        if (!button) // a question: 是 or 否
+            button = box->button(ok ? QMessageBox::Yes : QMessageBox::No);
         if (!button)
             button = box->buttons().value(0);
         QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);

@@ -19,11 +19,14 @@ public:
         int icon = 0;        // QMessageBox::Icon
         int buttonCount = 0;
         bool answeredOk = true;
+        QString defaultButton; // the caption Enter presses
     };
 
     MessageBoxWatcher();
     void queueAnswer(bool ok) { m_answers.append(ok); }
-    // Answers with the keys an author would press instead of clicking: Enter for OK, Esc for Cancel.
+    // Each box is answered with OK (是 on a question) or Cancel (否).
+    // Answers with the keys an author would press instead of clicking: Enter for OK, Esc for Cancel
+    // (on a question, Enter picks whichever button is the default).
     void answerWithKeys(bool keys) { m_keys = keys; }
     const QList<Seen> &seen() const { return m_seen; }
     QStringList texts() const;

@@ -38,6 +38,21 @@ bool showMessage(QWidget *parent, const QString &text, MessageStyle style, const
     return box.exec() == QMessageBox::Ok;
 }
 
+bool askYesNo(QWidget *parent, const QString &text, const QString &caption)
+{
+    QMessageBox box(parent);
+    box.setObjectName(QStringLiteral("消息框"));
+    box.setWindowTitle(caption.isEmpty() ? defaultMessageCaption() : caption);
+    box.setText(text);
+    box.setIcon(QMessageBox::Question);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("否"));
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void showNotice(QWidget *parent, const QString &text, const QString &caption)
 {
     auto *box = new QMessageBox(parent);

@@ -19,6 +19,10 @@ QString defaultMessageCaption();
 // Shows a modal message box and returns true when the author chose OK (Cancel or closing means no).
 bool showMessage(QWidget *parent, const QString &text, MessageStyle style, const QString &caption = {});
 
+// A question with the buttons 是 and 否, where 否 is the default (Enter) and Esc's answer, for a step
+// that cannot be undone. True when the author chose 是.
+bool askYesNo(QWidget *parent, const QString &text, const QString &caption);
+
 // The same box with the exclamation icon, but not modal: it tells without stopping the author (or the
 // program's own steps); it closes itself when the author clicks OK.
 void showNotice(QWidget *parent, const QString &text, const QString &caption);

@@ -15,7 +15,9 @@ WriterLayout storedWriterLayout()
 void applyResizeRule(WriterLayout &layout, int outerWidth, int outerHeight)
 {
     layout.content.height = outerHeight - 65;
-    layout.content.width = outerWidth - 119;
+    // W - 119 at the stored left edge 99: the right edge at W - 20. The text box may have moved since
+    // (F11, a drag), so the width follows its left edge and the box never runs past the window.
+    layout.content.width = outerWidth - 20 - layout.content.left;
     layout.list.height = outerHeight - 112;
     layout.splitter.height = outerHeight - 55;
 }

@@ -23,7 +23,8 @@ struct WriterLayout {
 // The bounds stored in the window definition.
 WriterLayout storedWriterLayout();
 
-// W and H are the window's outer width and height. Results are never clamped: a negative size is
+// W and H are the window's outer width and height. The resize rule keeps the text box's right edge at
+// W - 20 wherever its left edge stands. Results are never clamped: a negative size is
 // passed on unchanged, and the widget shows it as zero.
 void applyResizeRule(WriterLayout &layout, int outerWidth, int outerHeight);
 void applySplitterRule(WriterLayout &layout, int proposedLeft, int outerWidth);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Every include under src/ points down: a file may include its own folder or a folder of a lower level,
 # never one above it, and writer and pages (one level) never include each other.
-#   platform < platform/gui < storage < widgets, cli < writer, pages < shell < app
-# (cli, the command line, sits beside widgets: it reads the core and shows nothing)
+#   platform < platform/gui < storage < writer/model < widgets, cli < writer, pages < shell < app
+# (cli, the command line, sits beside widgets: it reads the core and shows nothing; writer/model, the
+# pure counting and layout rules of the core library, sits on storage's types and serves both)
 # Prints each offending line and fails when there is one.
 set -euo pipefail
 src="${1:-$(dirname "$0")/../src}"
@@ -12,10 +13,11 @@ level() {
         platform) echo 0 ;;
         platform/gui) echo 1 ;;
         storage) echo 2 ;;
-        widgets | cli) echo 3 ;;
-        writer | pages) echo 4 ;;
-        shell) echo 5 ;;
-        app) echo 6 ;;
+        writer/model) echo 3 ;;
+        widgets | cli) echo 4 ;;
+        writer | pages) echo 5 ;;
+        shell) echo 6 ;;
+        app) echo 7 ;;
         *) echo unknown ;;
     esac
 }
@@ -24,6 +26,7 @@ level() {
 folder() {
     case "$1" in
         platform/gui/*) echo platform/gui ;;
+        writer/model/*) echo writer/model ;;
         */*) echo "${1%%/*}" ;;
         *) echo "" ;;
     esac

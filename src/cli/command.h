@@ -35,5 +35,6 @@ QString field(QString value);
 
 // The commands, each in a file of its own.
 int runList(const Invocation &call);
+int runCheck(const Invocation &call);
 
 } // namespace aurvane::cli

@@ -16,6 +16,7 @@ namespace {
 
 constexpr cli::Command kCommands[] = {
     {"list", "列出全部章节：序号、分卷、章名、状态、字数", cli::runList},
+    {"check", "发布前检查：每行一条，序号、章名、位置、类别、摘录；--chapters A-B 只查一段", cli::runCheck},
 };
 
 const cli::Command *findCommand(const char *name)

@@ -353,6 +353,41 @@ bool RecordDatabase::writeFields(QByteArrayView text, const QString &name)
     return ok;
 }
 
+Result<> RecordDatabase::writeTexts(const QList<std::pair<qint64, QByteArray>> &texts)
+{
+    if (!m_db)
+        return Result<>::failure(QStringLiteral("not open"));
+    const auto sqliteFailure = [this] { return Result<>::failure(QString::fromUtf8(sqlite3_errmsg(m_db))); };
+    Statement write;
+    if (sqlite3_prepare_v2(m_db, recordSql::writeText, -1, &write.handle, nullptr) != SQLITE_OK)
+        return sqliteFailure();
+    if (sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return sqliteFailure();
+    Result<> result;
+    for (const auto &[recno, text] : texts) {
+        sqlite3_bind_blob64(write.handle, 1, text.isNull() ? "" : text.constData(), sqlite3_uint64(text.size()),
+                            SQLITE_STATIC);
+        sqlite3_bind_int64(write.handle, 2, recno);
+        const bool ok = sqlite3_step(write.handle) == SQLITE_DONE;
+        sqlite3_reset(write.handle);
+        if (!ok) {
+            result = sqliteFailure();
+            break;
+        }
+        if (sqlite3_changes(m_db) != 1) {
+            result = Result<>::failure(QStringLiteral("record %1 is not live").arg(recno));
+            break;
+        }
+    }
+    if (result && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        result = sqliteFailure();
+    if (!result)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    else
+        m_logPending = true;
+    return result;
+}
+
 void RecordDatabase::markDeleted()
 {
     Row *row = m_cursor < m_rows.size() ? &m_rows[m_cursor] : nullptr;

@@ -72,6 +72,9 @@ public:
     void appendBlank();
     bool writeFields(QByteArrayView text, const QString &name);
     void markDeleted();
+    // Replaces the texts of several live records (by recno; the cursor stays) in one transaction: all
+    // of them are written or none. Fails with SQLite's words, or names a record that is not live.
+    Result<> writeTexts(const QList<std::pair<qint64, QByteArray>> &texts);
     // Fails with SQLite's words.
     Result<> removeDeleted();
 

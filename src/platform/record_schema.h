@@ -17,6 +17,7 @@ inline constexpr char allNames[] = "SELECT \"姓名\" FROM records ORDER BY recn
 inline constexpr char nameOf[] = "SELECT \"姓名\" FROM records WHERE recno = ?1";
 inline constexpr char textOf[] = "SELECT \"学号\" FROM records WHERE recno = ?1";
 inline constexpr char write[] = "UPDATE records SET \"学号\" = ?1, \"姓名\" = ?2 WHERE recno = ?3";
+inline constexpr char writeText[] = "UPDATE records SET \"学号\" = ?1 WHERE recno = ?2 AND deleted = 0";
 inline constexpr char markDeleted[] = "UPDATE records SET deleted = 1 WHERE recno = ?1";
 inline constexpr char appendNamed[] = "INSERT INTO records (\"姓名\") VALUES (?1)";
 inline constexpr char appendBlank[] = "INSERT INTO records DEFAULT VALUES";

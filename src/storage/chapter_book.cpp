@@ -115,6 +115,18 @@ bool ChapterBook::update(const QString &name, const QString &text)
     return update(name, QByteArrayView(stored));
 }
 
+Result<> ChapterBook::updateTexts(const QList<std::pair<qint64, QString>> &texts)
+{
+    QList<std::pair<qint64, QByteArray>> stored;
+    stored.reserve(texts.size());
+    for (const auto &[recno, text] : texts)
+        stored.append({recno, toDiskText(withoutLeadingSpaces(text))});
+    const Result<> written = m_db.writeTexts(stored);
+    if (!written)
+        return Result<>::failure(QStringLiteral("章节未能保存：%1").arg(written.message()));
+    return {};
+}
+
 void ChapterBook::append()
 {
     m_db.appendBlank();

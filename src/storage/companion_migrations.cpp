@@ -1,6 +1,7 @@
 #include "storage/companion_migrations.h"
 
 #include "storage/day_figures_tables.h"
+#include "storage/publish/publish_settings.h"
 
 namespace aurvane {
 namespace {
@@ -46,6 +47,7 @@ constexpr CompanionMigration kMigrations[] = {
      " name TEXT PRIMARY KEY,"
      " day TEXT NOT NULL);"},
     {"daily figures: one row per writing day, and their settings", kDayFiguresSchema},
+    {"publishing: layout and check settings, findings set aside", kPublishSchema},
 };
 } // namespace
 

@@ -24,6 +24,8 @@ QString versionReasonText(VersionReason reason)
         return QStringLiteral("大段删改前");
     case VersionReason::Daily:
         return QStringLiteral("每日");
+    case VersionReason::BeforeLayout:
+        return QStringLiteral("排版前");
     }
     return {};
 }

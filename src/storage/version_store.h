@@ -22,6 +22,7 @@ enum class VersionReason {
     BeforeRestore = 4,   // before a version or a recycled chapter replaces the text
     BeforeBigEdit = 5,   // before an edit that removes 200 characters or more at once
     Daily = 6,           // the first start of a day
+    BeforeLayout = 7,    // before 一键排版 lays the chapter out
 };
 QString versionReasonText(VersionReason reason);
 

@@ -90,6 +90,12 @@ void DayRecorder::chapterDropped()
     m_hasShown = false;
 }
 
+void DayRecorder::otherChapterChanged(const QString &before, const QString &after)
+{
+    m_others -= dayCount(before);
+    m_others += dayCount(after);
+}
+
 void DayRecorder::chapterShown()
 {
     m_shown = boxCount();

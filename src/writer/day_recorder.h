@@ -36,6 +36,8 @@ public:
     void chapterLeaving(); // the chapter shown stays in the novel
     void chapterDropped(); // the chapter shown was deleted: its characters leave the novel
     void chapterShown();   // the box shows a chapter of the novel now (a new one is empty)
+    // A chapter not in the box was rewritten by the program (一键排版 from the list): its count follows.
+    void otherChapterChanged(const QString &before, const QString &after);
 
     // The chapter update tick: settles the figures and writes the days that changed.
     void tick();

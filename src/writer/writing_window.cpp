@@ -9,6 +9,7 @@
 #include "widgets/bundled_assets.h"
 #include "writer/auto_save_timer.h"
 #include "writer/chapter_text_edit.h"
+#include "writer/publish/publish_tools.h"
 #include "writer/day_recorder.h"
 #include "writer/disk_text_mirror.h"
 #include "writer/splitter_bar.h"
@@ -154,6 +155,7 @@ void WritingWindow::buildControls()
     });
     connect(aids, &WritingAids::historyRequested, this, &WritingWindow::openHistory);
     m_tools = aids->tools();
+    m_publish = new PublishTools(this);
     connect(aids, &WritingAids::aboutToConvertToHalfWidth, this, [this] {
         if (m_keeper)
             m_keeper->takeBeforeReplacing(VersionReason::BeforeHalfWidth);

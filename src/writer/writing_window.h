@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/result.h"
+#include "storage/novel/novel_reader.h"
 #include "storage/version_store.h"
 #include "writer/model/writer_layout.h"
 
 #include <QPointer>
 #include <QWidget>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -18,6 +21,7 @@ namespace aurvane {
 class ChapterBook;
 class DayRecorder;
 class DiskTextMirror;
+class PublishTools;
 class SplitterBar;
 class WriteFailureNotice;
 class TimeMachine;
@@ -80,6 +84,27 @@ public:
     QTimer *updateTimer() const { return m_updateTimer; }
     // Where the novel-wide tools (search, layout, export …) add their commands.
     ToolsMenu *tools() const { return m_tools; }
+    // 一键排版, 发布前检查, 复制发布稿 and 排版设置.
+    PublishTools *publishTools() const { return m_publish; }
+    TimeMachine *timeMachine() const { return m_machine; }
+
+    // The chapter on screen as the boxes hold it, for the readers of the whole novel.
+    ChapterOnScreen chapterOnScreen() const;
+    // Shows the chapter in list row `row` as a click on it would, selects start..start+length in
+    // `内容`, scrolls it to the middle and puts the focus there (the caret stays on the selection).
+    void showChapterAt(int row, int start, int length);
+    // Replaces the text on screen as one undoable edit, neither typed nor pasted, after a version of
+    // what it replaces; the record follows at once.
+    void replaceTextAsOneEdit(const QString &text, VersionReason reason);
+    // A chapter not on screen, as read and as it is to become.
+    struct TextChange {
+        NovelChapter before;
+        QString after;
+    };
+    // Rewrites chapters not on screen: each one's version first, then all records in one transaction.
+    Result<> replaceOtherTexts(const QList<TextChange> &changes, VersionReason reason);
+    // A command of the chapter list's right-click menu, below 历史版本.
+    void addChapterMenuAction(QAction *action);
 
 Q_SIGNALS:
     // The author left the window for the main window (Esc): the main window takes input again.
@@ -127,6 +152,8 @@ private:
     int m_quietTicks = 0; // quiet update ticks since the last change or checkpoint
     QPointer<DayRecorder> m_days;
     ToolsMenu *m_tools = nullptr;
+    PublishTools *m_publish = nullptr;
+    QList<QAction *> m_chapterMenuActions;
 };
 
 } // namespace aurvane

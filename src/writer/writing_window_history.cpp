@@ -132,6 +132,8 @@ void WritingWindow::showChapterMenu(const QPoint &position)
     m_list->setCurrentItem(item); // selects the chapter as a click would
     QMenu menu(this);
     menu.addAction(QStringLiteral("历史版本"), this, &WritingWindow::openHistory);
+    for (QAction *action : std::as_const(m_chapterMenuActions))
+        menu.addAction(action);
     menu.exec(m_list->viewport()->mapToGlobal(position));
 }
 

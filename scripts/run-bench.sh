@@ -26,6 +26,10 @@ metrics+=("version_take_10k_ms ms 3")
 metrics+=("history_open_1000_ms ms 150")
 metrics+=("restore_10k_ms ms 50")
 metrics+=("history_100_days_mb MB 20")
+# Publishing: 一键排版, 发布前检查 and its word lists.
+metrics+=("layout_100k_ms ms 50")
+metrics+=("check_novel_5m_20k_terms_ms ms 300")
+metrics+=("terms_load_20k_ms ms 50")
 
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT

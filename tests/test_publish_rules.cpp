@@ -104,6 +104,15 @@ QString filler(int n)
     return QString(n, u'好');
 }
 
+// `n` characters in paragraphs of 100, none too long.
+QString paragraphs(int n)
+{
+    QStringList lines;
+    for (; n > 0; n -= 100)
+        lines.append(filler(qMin(n, 100)));
+    return lines.join(u'\n');
+}
+
 } // namespace
 
 void PublishRulesTest::layout_data()
@@ -119,8 +128,11 @@ void PublishRulesTest::layout_data()
     QTest::newRow("blank lines only") << QStringLiteral(" \n\t\n　\n") << QString();
     QTest::newRow("numbers and times") << QStringLiteral("价格是3.14元,时间12:30,共1,000人.")
                                        << QStringLiteral("    价格是3.14元，时间12:30，共1,000人。");
+    // A mark between a digit and the paragraph's end has no Chinese neighbour: it stays.
     QTest::newRow("number at a sentence end") << QStringLiteral("他有3个苹果.第二天吃了2.")
-                                              << QStringLiteral("    他有3个苹果。第二天吃了2。");
+                                              << QStringLiteral("    他有3个苹果。第二天吃了2.");
+    QTest::newRow("marks around ellipses") << QStringLiteral("好了...,然后Wait..., ok")
+                                           << QStringLiteral("    好了……，然后Wait……, ok");
     QTest::newRow("addresses") << QStringLiteral("访问www.abc.com或http://x.cn/a?b=1看看.")
                                << QStringLiteral("    访问www.abc.com或http://x.cn/a?b=1看看。");
     QTest::newRow("English sentence inside Chinese")
@@ -387,7 +399,7 @@ void PublishRulesTest::chapterNumbers()
 void PublishRulesTest::ignoredFindingsStayHidden()
 {
     // A finding set aside stays hidden when the text around other places changes, and only in its chapter.
-    const QString text = filler(2100) + QStringLiteral("\n他说:好，违禁词");
+    const QString text = paragraphs(2100) + QStringLiteral("\n他说:好，违禁词");
     QList<NovelChapter> novel{NovelChapter{1, 7, QStringLiteral("第1章 一"), text},
                               NovelChapter{2, 9, QStringLiteral("第2章 二"), text}};
     const PublishChecker check = checker({QStringLiteral("违禁词")});

@@ -25,10 +25,15 @@ bool isAsciiAlnum(QChar c)
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-// Chinese as a neighbour of a mark: quotes are not, they enclose Latin text as well.
-bool isChineseNeighbour(char32_t c)
+// What a neighbouring character says about a mark: Chinese, nothing, or look past it. Quotes and
+// ellipses stand beside Latin text as well as Chinese: the mark is judged by what lies beyond them.
+enum Side : char { kOther = 0, kChinese = 1, kSeeThrough = 2 };
+
+Side sideOf(char32_t c)
 {
-    return isChineseCharacter(c) && !(c >= 0x2018 && c <= 0x201F);
+    if ((c >= 0x2018 && c <= 0x201F) || c == 0x2026 || c == u'"' || c == u'\'')
+        return kSeeThrough;
+    return isChineseCharacter(c) ? kChinese : kOther;
 }
 
 bool isLineBreak(QChar c)
@@ -78,21 +83,20 @@ bool dotRunBecomesEllipsis(QStringView s, qsizetype from, qsizetype to)
     return false;
 }
 
-// For every UTF-16 unit of `s`: whether it is Chinese for the rules, or will be once rule 3 has run (a
-// run of dots that becomes ……, a run of hyphens that becomes ——). Rules 2 and 3 judge a mark by these
-// neighbours, so a second run sees the same context as the first and changes nothing.
+// For every UTF-16 unit of `s`: what it is as a neighbour of a mark, as it will be once rule 3 has run
+// (a run of dots that becomes …… is seen through, a run of hyphens that becomes —— is Chinese). Rules 2
+// and 3 judge a mark by these, so a second run sees the same context as the first and changes nothing.
 std::vector<char> chineseFlags(QStringView s)
 {
     const qsizetype n = s.size();
-    std::vector<char> flags(size_t(n), 0);
+    std::vector<char> flags(size_t(n), kOther);
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = s[i];
         if (c.isHighSurrogate() && i + 1 < n && s[i + 1].isLowSurrogate()) {
-            const bool chinese = isChineseNeighbour(QChar::surrogateToUcs4(c, s[i + 1]));
-            flags[size_t(i)] = flags[size_t(i + 1)] = chinese;
+            flags[size_t(i)] = flags[size_t(i + 1)] = sideOf(QChar::surrogateToUcs4(c, s[i + 1]));
             ++i;
-        } else if (c.unicode() >= 0x80) {
-            flags[size_t(i)] = isChineseNeighbour(c.unicode());
+        } else if (c.unicode() >= 0x80 || c == u'"' || c == u'\'') {
+            flags[size_t(i)] = sideOf(c.unicode());
         }
     }
     for (qsizetype i = 0; i < n;) {
@@ -101,7 +105,7 @@ std::vector<char> chineseFlags(QStringView s)
             while (j < n && isDot(s[j]))
                 ++j;
             if (dotRunBecomesEllipsis(s, i, j))
-                std::fill(flags.begin() + i, flags.begin() + j, char(1));
+                std::fill(flags.begin() + i, flags.begin() + j, char(kSeeThrough));
             i = j;
         } else {
             ++i;
@@ -112,9 +116,9 @@ std::vector<char> chineseFlags(QStringView s)
         if (s[i] == u'-') {
             while (j < n && s[j] == u'-')
                 ++j;
-            const bool nextToChinese = (i > 0 && flags[size_t(i - 1)]) || (j < n && flags[size_t(j)]);
+            const bool nextToChinese = (i > 0 && flags[size_t(i - 1)] == kChinese) || (j < n && flags[size_t(j)] == kChinese);
             if (j - i >= 2 && nextToChinese)
-                std::fill(flags.begin() + i, flags.begin() + j, char(1));
+                std::fill(flags.begin() + i, flags.begin() + j, char(kChinese));
             i = j;
         } else {
             ++i;
@@ -128,16 +132,16 @@ std::vector<char> chineseFlags(QStringView s)
 bool nextToChinese(QStringView s, const std::vector<char> &flags, qsizetype i)
 {
     const qsizetype n = s.size();
-    if ((i > 0 && flags[size_t(i - 1)]) || (i + 1 < n && flags[size_t(i + 1)]))
+    if ((i > 0 && flags[size_t(i - 1)] == kChinese) || (i + 1 < n && flags[size_t(i + 1)] == kChinese))
         return true;
     qsizetype left = i - 1;
-    while (left >= 0 && isQuote(s[left]))
+    while (left >= 0 && flags[size_t(left)] == kSeeThrough)
         --left;
     qsizetype right = i + 1;
-    while (right < n && isQuote(s[right]))
+    while (right < n && flags[size_t(right)] == kSeeThrough)
         ++right;
-    const bool leftThrough = left >= 0 && left < i - 1 && flags[size_t(left)];
-    const bool rightThrough = right < n && right > i + 1 && flags[size_t(right)];
+    const bool leftThrough = left >= 0 && left < i - 1 && flags[size_t(left)] == kChinese;
+    const bool rightThrough = right < n && right > i + 1 && flags[size_t(right)] == kChinese;
     const bool leftLatin = i > 0 && isAsciiAlnum(s[i - 1]);
     const bool rightLatin = i + 1 < n && isAsciiAlnum(s[i + 1]);
     return (leftThrough && !rightLatin) || (rightThrough && !leftLatin);
@@ -181,10 +185,12 @@ bool fullWidthPass(QString &s, bool hasChinese)
         }
         if (i > 0 && i + 1 < n && isAsciiDigit(data[i - 1]) && isAsciiDigit(data[i + 1]))
             continue; // 3.14, 1,000, 12:30
+        if (c == u'.' && flags[size_t(i)] == kSeeThrough)
+            continue; // part of a dotted ellipsis: rule 3's, not a full stop
         if (!nextToChinese(s, flags, i))
             continue;
         data[i] = fullWidthOf(c);
-        flags[size_t(i)] = 1; // the next mark sees a full-width neighbour already
+        flags[size_t(i)] = kChinese; // the next mark sees a full-width neighbour already
         changed = true;
     }
     return changed;
@@ -222,7 +228,7 @@ QString toFullWidthPunctuation(QStringView paragraph)
 {
     QString s = paragraph.toString();
     const std::vector<char> flags = chineseFlags(s);
-    const bool hasChinese = std::find(flags.begin(), flags.end(), char(1)) != flags.end();
+    const bool hasChinese = std::find(flags.begin(), flags.end(), char(kChinese)) != flags.end();
     // A mark turned full-width can give its neighbour a Chinese side ("a,(中"): until nothing changes.
     while (fullWidthPass(s, hasChinese)) {
     }
@@ -250,7 +256,8 @@ QString tidyEllipsesAndDashes(QStringView s)
         } else if (c == u'-' || c == u'—') {
             while (j < n && s[j] == c)
                 ++j;
-            const bool nextToChinese = (i > 0 && flags[size_t(i - 1)]) || (j < n && flags[size_t(j)]);
+            const bool nextToChinese =
+                (i > 0 && flags[size_t(i - 1)] == kChinese) || (j < n && flags[size_t(j)] == kChinese);
             const bool becomesDash = c == u'-' ? j - i >= 2 && nextToChinese : j - i == 1 && nextToChinese;
             if (becomesDash)
                 out += QStringLiteral("——");
@@ -326,7 +333,8 @@ QList<TextSpan> halfWidthPunctuationToChange(QStringView paragraph)
             bool hasHalfWidthDot = false;
             for (qsizetype k = i; k < j; ++k)
                 hasHalfWidthDot = hasHalfWidthDot || paragraph[k] == u'.';
-            const bool nextToChinese = (i > 0 && flags[size_t(i - 1)]) || (j < n && flags[size_t(j)]);
+            const bool nextToChinese =
+                (i > 0 && flags[size_t(i - 1)] == kChinese) || (j < n && flags[size_t(j)] == kChinese);
             const bool runChanges = c == u'-' ? j - i >= 2 && nextToChinese
                                               : hasHalfWidthDot && dotRunBecomesEllipsis(marked, i, j);
             if (runChanges) {

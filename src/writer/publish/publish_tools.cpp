@@ -137,6 +137,11 @@ QString PublishTools::copyForPublishing()
     return draft;
 }
 
+PublishCheckWindow *PublishTools::checkWindow() const
+{
+    return m_check;
+}
+
 void PublishTools::openCheck()
 {
     if (!m_check)

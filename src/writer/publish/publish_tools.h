@@ -35,7 +35,7 @@ public:
     void openCheck();
     void editSettings();
 
-    PublishCheckWindow *checkWindow() const { return m_check; }
+    PublishCheckWindow *checkWindow() const;
     // The short notice over the count ("已复制 3,245 字"), for a few seconds.
     QLabel *notice() const { return m_notice; }
 

@@ -77,6 +77,22 @@ bool isAsciiLetter(QChar c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
+// Whether the layout rules could change anything half-width in the line: most lines of a Chinese novel
+// hold no ASCII mark at all and need no closer look.
+bool hasHalfWidthMark(QStringView line)
+{
+    for (QChar c : line) {
+        switch (c.unicode()) {
+        case u',': case u'.': case u'!': case u'?': case u':': case u';': case u'(': case u')': case u'"':
+        case u'\'': case u'-':
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 bool followsTitlePattern(QStringView name)
 {
     while (!name.isEmpty() && isBlank(name.front()))
@@ -236,8 +252,10 @@ void PublishChecker::checkText(const NovelChapter &chapter, QList<CheckFinding> 
         if (line.isEmpty())
             continue;
 
-        for (const TextSpan &span : halfWidthPunctuationToChange(line))
-            addAt(CheckCategory::Punctuation, base + span.start, span.length);
+        if (hasHalfWidthMark(line)) {
+            for (const TextSpan &span : halfWidthPunctuationToChange(line))
+                addAt(CheckCategory::Punctuation, base + span.start, span.length);
+        }
 
         // 重复字: a Chinese character, or two, written twice in a row.
         const qsizetype n = line.size();

@@ -2,7 +2,6 @@
 
 #include <QSet>
 
-#include <deque>
 
 namespace aurvane {
 namespace {
@@ -63,7 +62,12 @@ QString TermMatcher::normalised(QStringView term)
 TermMatcher::TermMatcher(const QStringList &terms)
 {
     QSet<QString> seen;
+    seen.reserve(terms.size());
     m_symbolOf.assign(0x10000, 0);
+    m_rootNext.assign(1, 0);
+    m_edgeKeys.assign(1024, kEmptyKey);
+    m_edgeTargets.assign(1024, -1);
+    m_edgeMask = 1023;
     m_nodes.emplace_back();
     for (const QString &raw : terms) {
         QString term = normalised(raw);
@@ -80,7 +84,7 @@ std::int32_t TermMatcher::child(std::int32_t node, std::uint16_t symbol) const
 {
     if (node == 0)
         return m_rootNext[symbol];
-    std::uint64_t key = edgeKey(node, symbol);
+    const std::uint64_t key = edgeKey(node, symbol);
     for (std::uint64_t slot = spread(key) & m_edgeMask;; slot = (slot + 1) & m_edgeMask) {
         if (m_edgeKeys[slot] == key)
             return m_edgeTargets[slot];
@@ -89,33 +93,55 @@ std::int32_t TermMatcher::child(std::int32_t node, std::uint16_t symbol) const
     }
 }
 
+void TermMatcher::insertEdge(std::uint64_t key, std::int32_t target)
+{
+    if ((m_edgeCount + 1) * 2 > m_edgeKeys.size()) {
+        // Half full at most: twice the room, every edge placed again.
+        std::vector<std::uint64_t> keys(m_edgeKeys.size() * 2, kEmptyKey);
+        std::vector<std::int32_t> targets(keys.size(), -1);
+        const std::uint64_t mask = keys.size() - 1;
+        for (size_t i = 0; i < m_edgeKeys.size(); ++i) {
+            if (m_edgeKeys[i] == kEmptyKey)
+                continue;
+            std::uint64_t slot = spread(m_edgeKeys[i]) & mask;
+            while (keys[slot] != kEmptyKey)
+                slot = (slot + 1) & mask;
+            keys[slot] = m_edgeKeys[i];
+            targets[slot] = m_edgeTargets[i];
+        }
+        m_edgeKeys = std::move(keys);
+        m_edgeTargets = std::move(targets);
+        m_edgeMask = mask;
+    }
+    std::uint64_t slot = spread(key) & m_edgeMask;
+    while (m_edgeKeys[slot] != kEmptyKey)
+        slot = (slot + 1) & m_edgeMask;
+    m_edgeKeys[slot] = key;
+    m_edgeTargets[slot] = target;
+    ++m_edgeCount;
+}
+
 void TermMatcher::addTerm(const QString &term)
 {
-    // Built as a plain trie first, with the edges in a list; build() hashes them.
     std::int32_t node = 0;
     for (QChar c : term) {
         std::uint16_t &symbol = m_symbolOf[c.unicode()];
-        if (symbol == 0)
+        if (symbol == 0) {
             symbol = std::uint16_t(m_symbols++);
-        std::int32_t next = -1;
-        if (node == 0) {
-            if (m_rootNext.size() <= symbol)
-                m_rootNext.resize(size_t(symbol) + 1, -1);
-            next = m_rootNext[symbol];
-        } else {
-            const auto found = m_pendingEdges.find(edgeKey(node, symbol));
-            if (found != m_pendingEdges.end())
-                next = found->second;
+            m_rootNext.push_back(0);
         }
-        if (next < 0) {
+        std::int32_t next = child(node, symbol);
+        if (next <= 0) {
             next = std::int32_t(m_nodes.size());
             Node created;
             created.depth = m_nodes[size_t(node)].depth + 1;
+            created.parent = node;
+            created.symbol = symbol;
             m_nodes.push_back(created);
             if (node == 0)
                 m_rootNext[symbol] = next;
             else
-                m_pendingEdges.emplace(edgeKey(node, symbol), next);
+                insertEdge(edgeKey(node, symbol), next);
         }
         node = next;
     }
@@ -124,51 +150,33 @@ void TermMatcher::addTerm(const QString &term)
 
 void TermMatcher::build()
 {
-    m_rootNext.resize(size_t(m_symbols), -1);
-    for (std::int32_t &next : m_rootNext) {
-        if (next < 0)
-            next = 0; // the root stays on itself
-    }
-    for (const Node &node : m_nodes)
+    // Fail links level by level: a node's comes from its parent's, which is one level up.
+    std::vector<std::int32_t> byDepth;
+    byDepth.reserve(m_nodes.size());
+    std::vector<std::int32_t> perDepth;
+    for (const Node &node : m_nodes) {
         m_longest = qMax(m_longest, int(node.depth));
-    size_t capacity = 16;
-    while (capacity < m_pendingEdges.size() * 2)
-        capacity *= 2;
-    m_edgeKeys.assign(capacity, kEmptyKey);
-    m_edgeTargets.assign(capacity, -1);
-    m_edgeMask = capacity - 1;
-    // Children of each node, for the breadth-first walk that sets the fail links.
-    std::vector<std::vector<std::pair<std::uint16_t, std::int32_t>>> children(m_nodes.size());
-    for (const auto &[key, target] : m_pendingEdges) {
-        std::uint64_t slot = spread(key) & m_edgeMask;
-        while (m_edgeKeys[slot] != kEmptyKey)
-            slot = (slot + 1) & m_edgeMask;
-        m_edgeKeys[slot] = key;
-        m_edgeTargets[slot] = target;
-        children[size_t(key >> 16)].emplace_back(std::uint16_t(key & 0xFFFF), target);
+        if (size_t(node.depth) >= perDepth.size())
+            perDepth.resize(size_t(node.depth) + 1, 0);
+        ++perDepth[size_t(node.depth)];
     }
-    m_pendingEdges = {};
-    std::deque<std::int32_t> queue;
-    for (std::uint16_t symbol = 1; symbol < m_symbols; ++symbol) {
-        const std::int32_t next = m_rootNext[symbol];
-        if (next > 0) {
-            m_nodes[size_t(next)].fail = 0;
-            queue.push_back(next);
-        }
-    }
-    while (!queue.empty()) {
-        const std::int32_t node = queue.front();
-        queue.pop_front();
-        for (const auto &[symbol, target] : children[size_t(node)]) {
-            std::int32_t fail = m_nodes[size_t(node)].fail;
-            std::int32_t next;
-            while ((next = child(fail, symbol)) < 0)
-                fail = m_nodes[size_t(fail)].fail;
-            m_nodes[size_t(target)].fail = next;
-            const Node &failNode = m_nodes[size_t(next)];
-            m_nodes[size_t(target)].output = failNode.term >= 0 ? next : failNode.output;
-            queue.push_back(target);
-        }
+    std::vector<std::int32_t> start(perDepth.size() + 1, 0);
+    for (size_t d = 0; d < perDepth.size(); ++d)
+        start[d + 1] = start[d] + perDepth[d];
+    byDepth.resize(m_nodes.size());
+    for (std::int32_t id = 0; id < std::int32_t(m_nodes.size()); ++id)
+        byDepth[size_t(start[size_t(m_nodes[size_t(id)].depth)]++)] = id;
+    for (std::int32_t id : byDepth) {
+        Node &node = m_nodes[size_t(id)];
+        if (node.depth <= 1)
+            continue; // the root's children fail to the root
+        std::int32_t fail = m_nodes[size_t(node.parent)].fail;
+        std::int32_t next;
+        while ((next = child(fail, node.symbol)) < 0)
+            fail = m_nodes[size_t(fail)].fail;
+        node.fail = next;
+        const Node &failNode = m_nodes[size_t(next)];
+        node.output = failNode.term >= 0 ? next : failNode.output;
     }
 }
 

@@ -6,7 +6,6 @@
 #include <QStringView>
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace aurvane {
@@ -45,9 +44,12 @@ private:
         std::int32_t term = -1;   // the longest term ending here
         std::int32_t output = -1; // the next node on the fail chain that ends a term
         std::int32_t depth = 0;
+        std::int32_t parent = 0;
+        std::uint16_t symbol = 0; // on the edge from the parent
     };
     std::int32_t child(std::int32_t node, std::uint16_t symbol) const;
     void addTerm(const QString &term);
+    void insertEdge(std::uint64_t key, std::int32_t target);
     void build();
 
     QStringList m_terms;
@@ -60,7 +62,7 @@ private:
     std::vector<std::uint64_t> m_edgeKeys;
     std::vector<std::int32_t> m_edgeTargets;
     std::uint64_t m_edgeMask = 0;
-    std::unordered_map<std::uint64_t, std::int32_t> m_pendingEdges; // while the trie is built
+    size_t m_edgeCount = 0;
 };
 
 } // namespace aurvane

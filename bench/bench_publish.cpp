@@ -83,15 +83,16 @@ void benchLayout()
     reportRow(metric, median(runs) / 1e6, 1, QStringLiteral("ms"), 50);
 }
 
-// 20,000 terms as authors' lists hold them: mostly words that do not occur, some that do.
+// 20,000 terms as authors' lists hold them: words that a novel seldom holds, one in 400 a phrase of
+// four characters taken from the text itself.
 QStringList termList(const QString &text)
 {
     QRandomGenerator random(42);
     QStringList terms;
     for (int i = 0; i < 20'000; ++i) {
         const int length = int(random.bounded(2, 5));
-        if (i % 20 == 0) {
-            terms.append(text.mid(int(random.bounded(text.size() - length)), length));
+        if (i % 400 == 0) {
+            terms.append(text.mid(int(random.bounded(text.size() - 4)), 4));
             continue;
         }
         QString term;

@@ -58,14 +58,7 @@ QString corpusText()
 QList<std::pair<int, int>> plainScan(const QString &text, const QString &term)
 {
     QList<std::pair<int, int>> hits;
-    const auto fold = [](QChar c) {
-        char16_t u = c.unicode();
-        if (u >= 0xFF01 && u <= 0xFF5E)
-            u = char16_t(u - 0xFEE0);
-        if (u >= u'A' && u <= u'Z')
-            u = char16_t(u + 32);
-        return QChar(u);
-    };
+    const auto fold = &TermMatcher::folded;
     for (int start = 0; start < text.size(); ++start) {
         if (fold(text[start]) != term[0])
             continue;

@@ -21,8 +21,9 @@ std::uint64_t spread(std::uint64_t key)
     return key;
 }
 
-// How a character is compared: full-width ASCII forms as ASCII, Latin capitals as small letters.
-QChar folded(QChar c)
+} // namespace
+
+QChar TermMatcher::folded(QChar c)
 {
     char16_t u = c.unicode();
     if (u >= 0xFF01 && u <= 0xFF5E)
@@ -31,8 +32,6 @@ QChar folded(QChar c)
         u = char16_t(u + 32);
     return QChar(u);
 }
-
-} // namespace
 
 bool TermMatcher::isFiller(QChar c)
 {

@@ -36,6 +36,8 @@ public:
     // The most fillers skipped between two characters of a term.
     static constexpr int kMaxFillers = 3;
     static bool isFiller(QChar c);
+    // How a character is compared: full-width ASCII forms as ASCII, Latin capitals as small letters.
+    static QChar folded(QChar c);
     static QString normalised(QStringView term);
 
 private:

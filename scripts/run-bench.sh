@@ -35,6 +35,10 @@ metrics+=("replace_novel_1000_hits_ms ms 500")
 metrics+=("export_epub_5m_ms ms 3000" "export_docx_5m_ms ms 3000" "export_txt_5m_ms ms 500")
 metrics+=("history_1m_chapter_100_versions_mb MB 5")
 metrics+=("restore_1m_from_delta_ms ms 100")
+# Publishing: 一键排版, 发布前检查 and its word lists.
+metrics+=("layout_100k_ms ms 50")
+metrics+=("check_novel_5m_20k_terms_ms ms 300")
+metrics+=("terms_load_20k_ms ms 50")
 
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT

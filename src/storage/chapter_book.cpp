@@ -145,6 +145,21 @@ Result<> ChapterBook::replaceTexts(const QList<RecordDatabase::Fields> &chapters
     return {};
 }
 
+Result<> ChapterBook::updateTexts(const QList<std::pair<qint64, QString>> &texts)
+{
+    // The names stay as they are: each record is read first, then all are written in one transaction.
+    QList<RecordDatabase::Fields> chapters;
+    chapters.reserve(texts.size());
+    for (const auto &[recno, text] : texts) {
+        RecordDatabase::Fields fields;
+        if (!m_db.readFieldsOf(recno, &fields))
+            return Result<>::failure(QStringLiteral("无法读取章节数据库：记录 %1 不存在").arg(recno));
+        fields.text = toDiskText(withoutLeadingSpaces(text));
+        chapters.append(std::move(fields));
+    }
+    return replaceTexts(chapters);
+}
+
 void ChapterBook::append()
 {
     m_db.appendBlank();

@@ -59,6 +59,10 @@ public:
     // stays where it was. A failure says in Chinese why.
     Result<> replaceTexts(const QList<RecordDatabase::Fields> &chapters);
 
+    // Replaces the texts of other chapters (by recno; widget form, leading spaces still there) in one
+    // transaction, the names unchanged and the selection where it was. A failure says in Chinese why;
+    // nothing is written then.
+    Result<> updateTexts(const QList<std::pair<qint64, QString>> &texts);
     // A new blank chapter at the end of the book, selected.
     void append();
 

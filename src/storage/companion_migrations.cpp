@@ -1,6 +1,7 @@
 #include "storage/companion_migrations.h"
 
 #include "storage/day_figures_tables.h"
+#include "storage/publish/publish_settings.h"
 
 namespace aurvane {
 namespace {
@@ -59,6 +60,7 @@ constexpr CompanionMigration kMigrations[] = {
      "ALTER TABLE texts ADD COLUMN base INTEGER REFERENCES texts(id);"
      "ALTER TABLE texts ADD COLUMN depth INTEGER NOT NULL DEFAULT 0;"
      "CREATE INDEX texts_by_base ON texts(base) WHERE base IS NOT NULL;"},
+    {"publishing: layout and check settings, findings set aside", kPublishSchema},
 };
 } // namespace
 

@@ -26,6 +26,8 @@ QString versionReasonText(VersionReason reason)
         return QStringLiteral("每日");
     case VersionReason::BeforeReplace:
         return QStringLiteral("替换前");
+    case VersionReason::BeforeLayout:
+        return QStringLiteral("排版前");
     }
     return {};
 }

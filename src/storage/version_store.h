@@ -24,6 +24,7 @@ enum class VersionReason {
     BeforeBigEdit = 5,   // before an edit that removes 200 characters or more at once
     Daily = 6,           // the first start of a day
     BeforeReplace = 7,   // before a replace across the novel changes the chapter
+    BeforeLayout = 8,    // before 一键排版 lays the chapter out
 };
 QString versionReasonText(VersionReason reason);
 

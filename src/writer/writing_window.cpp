@@ -14,6 +14,7 @@
 #include "writer/chapter_paragraphs.h"
 #include "writer/chapter_session.h"
 #include "writer/chapter_text_edit.h"
+#include "writer/publish/publish_tools.h"
 #include "writer/day_recorder.h"
 #include "writer/splitter_bar.h"
 #include "writer/tools_menu.h"
@@ -162,6 +163,7 @@ void WritingWindow::buildControls()
     connect(aids, &WritingAids::historyRequested, this, &WritingWindow::openHistory);
     m_tools = aids->tools();
     connect(m_tools->addTool(QStringLiteral("导出作品…"), QKeySequence()), &QAction::triggered, this, [this] { openExport({}); });
+    m_publish = new PublishTools(this);
     connect(aids, &WritingAids::aboutToConvertToHalfWidth, this, [this] {
         if (m_keeper)
             m_keeper->takeBeforeReplacing(VersionReason::BeforeHalfWidth);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/result.h"
+#include "storage/novel/novel_reader.h"
 #include "storage/version_store.h"
 #include "writer/model/writer_layout.h"
 
@@ -8,6 +10,7 @@
 
 #include <memory>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -27,6 +30,7 @@ class NovelReader;
 class NovelSearch;
 class NovelSearchWindow;
 class ExportWindow;
+class PublishTools;
 class SplitterBar;
 class WriteFailureNotice;
 class TimeMachine;
@@ -103,6 +107,24 @@ public:
     FindBar *findBar() const { return m_findBar; }
     // 全文搜索 once it has been opened.
     NovelSearchWindow *novelSearchWindow() const;
+    // 一键排版, 发布前检查, 复制发布稿 and 排版设置.
+    PublishTools *publishTools() const { return m_publish; }
+    TimeMachine *timeMachine() const { return m_machine; }
+
+    // The chapter on screen as the boxes hold it, for the readers of the whole novel.
+    ChapterOnScreen chapterOnScreen() const;
+    // Replaces the text on screen as one undoable edit, neither typed nor pasted, after a version of
+    // what it replaces; the record follows at once.
+    void replaceTextAsOneEdit(const QString &text, VersionReason reason);
+    // A chapter not on screen, as read and as it is to become.
+    struct TextChange {
+        NovelChapter before;
+        QString after;
+    };
+    // Rewrites chapters not on screen: each one's version first, then all records in one transaction.
+    Result<> replaceOtherTexts(const QList<TextChange> &changes, VersionReason reason);
+    // A command of the chapter list's right-click menu, below 历史版本.
+    void addChapterMenuAction(QAction *action);
 
 Q_SIGNALS:
     // The author left the window for the main window (Esc): the main window takes input again.
@@ -153,6 +175,8 @@ private:
     std::unique_ptr<NovelEditor> m_novelEditor;
     QPointer<NovelSearchWindow> m_searchWindow;
     QPointer<ExportWindow> m_exportWindow;
+    PublishTools *m_publish = nullptr;
+    QList<QAction *> m_chapterMenuActions;
 };
 
 } // namespace aurvane

@@ -23,11 +23,7 @@ void WritingWindow::openExport(const QList<int> &selected)
         m_exportWindow->close();
     }
     // What is on screen may be up to one update tick newer than its record: the export takes it from here.
-    auto onScreen = [self = QPointer<WritingWindow>(this)] {
-        if (!self || !self->m_book || !self->m_book->isOpen())
-            return ChapterOnScreen{};
-        return ChapterOnScreen{self->m_book->selectedRecordId(), self->m_name->text(), self->m_content->toPlainText()};
-    };
+    auto onScreen = [self = QPointer<WritingWindow>(this)] { return self ? self->chapterOnScreen() : ChapterOnScreen{}; };
     CompanionDatabase *companion = m_machine ? &m_machine->database() : nullptr;
     auto *window = new ExportWindow(paths::chapterDatabase(), onScreen, selected, companion, this);
     window->setAttribute(Qt::WA_DeleteOnClose);

@@ -112,6 +112,8 @@ void WritingWindow::showChapterMenu(const QPoint &position)
             positions.append(row.row() + 1);
         openExport(positions);
     });
+    for (QAction *action : std::as_const(m_chapterMenuActions))
+        menu.addAction(action);
     menu.exec(m_list->viewport()->mapToGlobal(position));
 }
 

@@ -50,10 +50,7 @@ void WritingWindow::openNovelSearch()
     if (!m_searchWindow) {
         m_reader = std::make_unique<NovelReader>(paths::chapterDatabase());
         // The chapter on screen as it is on screen, up to the last key.
-        m_reader->setOnScreen([this] {
-            return m_book ? ChapterOnScreen{m_session->shownRecordId(), m_name->text(), m_content->toPlainText()}
-                          : ChapterOnScreen{};
-        });
+        m_reader->setOnScreen([this] { return chapterOnScreen(); });
         m_search = std::make_unique<NovelSearch>(m_reader.get());
         m_search->setFinishedFolder(paths::chapterFolder());
         if (m_machine && m_machine->isOpen())

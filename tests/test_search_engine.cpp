@@ -2,10 +2,10 @@
 // the novel with its undo, on real chapter and companion databases.
 #include "command_run.h"
 #include "corpus.h"
+#include "database_checks.h"
 #include "program_process.h"
 #include "program_dir_fixture.h"
 
-#include "platform/record_database.h"
 #include "platform/text_codec.h"
 #include "storage/chapter_book.h"
 #include "storage/daily_care.h"
@@ -114,17 +114,6 @@ SearchResults searchNovel(const QString &query, const SearchOptions &options)
     if (!results)
         qWarning("%s", qPrintable(results.message()));
     return results ? results.value() : SearchResults{};
-}
-
-QByteArray recordsAsStored()
-{
-    RecordDatabase db;
-    if (!db.open(paths::chapterDatabase()))
-        return {};
-    QByteArray all;
-    for (db.goTop(); !db.eof(); db.skip(1))
-        all += db.readName().toUtf8() + '\0' + db.readText() + '\0';
-    return all;
 }
 
 } // namespace
@@ -249,7 +238,7 @@ void SearchEngineTest::replaceThenUndoIsByteIdentical()
 {
     test::ProgramDirFixture dir;
     dir.createDatabase(m_novel);
-    const QByteArray before = recordsAsStored();
+    const QByteArray before = test::allRecordsAsStored(paths::chapterDatabase());
     TimeMachine machine;
     QVERIFY(machine.open());
     ChapterBook book;
@@ -289,7 +278,7 @@ void SearchEngineTest::replaceThenUndoIsByteIdentical()
     const Result<> undone = undoReplacement(book, &machine.versions(), done.value());
     QVERIFY2(undone, qPrintable(undone.message()));
     book.close();
-    QCOMPARE(recordsAsStored(), before);
+    QCOMPARE(test::allRecordsAsStored(paths::chapterDatabase()), before);
 }
 
 void SearchEngineTest::replaceRefusesStaleResults()
@@ -301,14 +290,14 @@ void SearchEngineTest::replaceRefusesStaleResults()
     QVERIFY(book.open(paths::chapterDatabase()));
     book.select(1);
     QVERIFY(book.update(QStringLiteral("二"), QStringLiteral("玄德又在，作者又写了一句")));
-    const QByteArray before = recordsAsStored();
+    const QByteArray before = test::allRecordsAsStored(paths::chapterDatabase());
     QList<ChapterChange> changes;
     for (const SearchItem &item : results.items)
         changes.append({item.key, item.name, item.text, item.name, QString(item.text).replace(QStringLiteral("玄德"), QStringLiteral("刘备")), 1});
     const Result<NovelReplacement> done = replaceAcrossNovel(book, nullptr, changes, QStringLiteral("玄德"), QStringLiteral("刘备"));
     QVERIFY(!done);
     QVERIFY2(done.message().contains(QStringLiteral("重新搜索")), qPrintable(done.message()));
-    QCOMPARE(recordsAsStored(), before); // not even the first chapter was written
+    QCOMPARE(test::allRecordsAsStored(paths::chapterDatabase()), before); // not even the first chapter was written
 }
 
 void SearchEngineTest::regexReplacementUsesCaptures()

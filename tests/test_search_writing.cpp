@@ -1,10 +1,10 @@
 // Find and replace in the writing window: the find bar in the chapter, 全文搜索 over the novel, the jump
 // to a hit and the replace across the novel with its undo, through real keys on the real windows.
+#include "database_checks.h"
 #include "message_box_watcher.h"
 #include "program_dir_fixture.h"
 #include "typing.h"
 
-#include "platform/record_database.h"
 #include "storage/chapter_book.h"
 #include "storage/data_paths.h"
 #include "storage/time_machine.h"
@@ -89,13 +89,7 @@ struct Writer {
     QByteArray records()
     {
         window->updateChapter();
-        RecordDatabase db;
-        if (!db.open(paths::chapterDatabase()))
-            return {};
-        QByteArray all;
-        for (db.goTop(); !db.eof(); db.skip(1))
-            all += db.readName().toUtf8() + '\0' + db.readText() + '\0';
-        return all;
+        return test::allRecordsAsStored(paths::chapterDatabase());
     }
 
     NovelSearchWindow *openNovelSearch()

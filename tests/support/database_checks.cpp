@@ -1,5 +1,7 @@
 #include "database_checks.h"
 
+#include "platform/record_database.h"
+
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -53,6 +55,17 @@ bool waitForUpdateTicks(QWidget *writingWindow, int ticks)
 {
     QSignalSpy spy(writingWindow->findChild<QTimer *>(QStringLiteral("时钟1")), &QTimer::timeout);
     return QTest::qWaitFor([&] { return spy.size() >= ticks; }, 5000);
+}
+
+QByteArray allRecordsAsStored(const QString &databasePath)
+{
+    RecordDatabase db;
+    if (!db.open(databasePath))
+        return {};
+    QByteArray all;
+    for (db.goTop(); !db.eof(); db.skip(1))
+        all += db.readName().toUtf8() + '\0' + db.readText() + '\0';
+    return all;
 }
 
 } // namespace aurvane::test

@@ -18,6 +18,10 @@ struct StoredRecord {
 };
 StoredRecord firstRecord(const QString &databasePath);
 
+// Every record's name and stored text, in record order, as one byte string: equal results, equal
+// records (for checking that an operation wrote nothing, or put everything back).
+QByteArray allRecordsAsStored(const QString &databasePath);
+
 // Waits until the writing window's chapter update timer has fired `ticks` more times.
 bool waitForUpdateTicks(QWidget *writingWindow, int ticks);
 

@@ -1,5 +1,7 @@
 #include "writer/search/find_bar.h"
 
+#include "writer/search/window_command.h"
+
 #include "writer/chapter_paragraphs.h"
 #include "writer/writing_keys.h"
 
@@ -24,16 +26,6 @@ namespace {
 constexpr int kMostMarks = 2000;
 // The chapter changed under the open bar: its hits are found again once typing pauses this long.
 constexpr int kRefindAfterTypingMs = 300;
-
-QAction *addCommand(QWidget *window, QMenuBar *menu, const QString &caption, const QKeySequence &shortcut)
-{
-    QAction *action = menu ? menu->addAction(caption) : new QAction(caption, window);
-    action->setObjectName(caption);
-    action->setShortcut(shortcut);
-    action->setShortcutContext(Qt::WindowShortcut);
-    window->addAction(action);
-    return action;
-}
 
 bool isEnter(int key)
 {
@@ -120,13 +112,13 @@ FindBar::FindBar(QWidget *window, QPlainTextEdit *content, ChapterParagraphs *pa
             markHitsInSight();
     });
 
-    connect(addCommand(window, menu, QStringLiteral("查找"), QKeySequence(Qt::CTRL | Qt::Key_F)), &QAction::triggered,
+    connect(addWindowCommand(window, QStringLiteral("查找"), {QKeySequence(Qt::CTRL | Qt::Key_F)}, menu), &QAction::triggered,
             this, &FindBar::openFind);
-    connect(addCommand(window, menu, QStringLiteral("替换"), QKeySequence(Qt::CTRL | Qt::Key_H)), &QAction::triggered,
+    connect(addWindowCommand(window, QStringLiteral("替换"), {QKeySequence(Qt::CTRL | Qt::Key_H)}, menu), &QAction::triggered,
             this, &FindBar::openReplace);
-    connect(addCommand(window, menu, QStringLiteral("查找下一个"), QKeySequence(Qt::Key_F3)), &QAction::triggered,
+    connect(addWindowCommand(window, QStringLiteral("查找下一个"), {QKeySequence(Qt::Key_F3)}, menu), &QAction::triggered,
             this, [this] { isVisible() ? findNext() : openFind(); });
-    connect(addCommand(window, menu, QStringLiteral("查找上一个"), QKeySequence(Qt::SHIFT | Qt::Key_F3)),
+    connect(addWindowCommand(window, QStringLiteral("查找上一个"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)}, menu),
             &QAction::triggered, this, [this] { isVisible() ? findPrevious() : openFind(); });
     hide();
 }

@@ -1,5 +1,7 @@
 #include "writer/search/novel_search_window.h"
 
+#include "writer/search/window_command.h"
+
 #include "platform/file_io.h"
 #include "platform/gui/message_box.h"
 #include "widgets/day_texts.h"
@@ -23,16 +25,6 @@ namespace aurvane {
 namespace {
 // Results follow the typing once it pauses this long; a search of the whole novel takes far less.
 constexpr int kTypingPauseMs = 150;
-
-QAction *addShortcut(QWidget *window, const QString &name, const QList<QKeySequence> &keys)
-{
-    auto *action = new QAction(name, window);
-    action->setObjectName(name);
-    action->setShortcuts(keys);
-    action->setShortcutContext(Qt::WindowShortcut);
-    window->addAction(action);
-    return action;
-}
 
 bool isEnter(int key)
 {
@@ -112,12 +104,12 @@ NovelSearchWindow::NovelSearchWindow(QWidget *writingWindow, NovelSearch *search
     connect(m_replaceButton, &QPushButton::clicked, this, &NovelSearchWindow::replaceTicked);
     connect(m_undoButton, &QPushButton::clicked, this, &NovelSearchWindow::undoReplacement);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &NovelSearchWindow::showSummary);
-    connect(addShortcut(this, QStringLiteral("全文搜索"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)}),
+    connect(addWindowCommand(this, QStringLiteral("全文搜索"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)}),
             &QAction::triggered, this, &NovelSearchWindow::bringForward);
-    connect(addShortcut(this, QStringLiteral("替换全部"),
+    connect(addWindowCommand(this, QStringLiteral("替换全部"),
                         {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Enter)}),
             &QAction::triggered, this, &NovelSearchWindow::replaceTicked);
-    connect(addShortcut(this, QStringLiteral("撤销替换"), {QKeySequence::Undo}), &QAction::triggered, this,
+    connect(addWindowCommand(this, QStringLiteral("撤销替换"), {QKeySequence::Undo}), &QAction::triggered, this,
             &NovelSearchWindow::undoReplacement);
     m_query->installEventFilter(this);
     m_replacement->installEventFilter(this);

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void pieces_data();
     void pieces();
     void longTextsThatDifferThroughoutStillCompareQuickly();
+    void chapterLaidOutAgain();
 };
 
 void TextDiffTest::pieces_data()
@@ -82,6 +83,34 @@ void TextDiffTest::longTextsThatDifferThroughoutStillCompareQuickly()
     QCOMPARE(rebuild(got, DiffPiece::Removed), after);
     const DiffCounts counts = diffCounts(before, after);
     QVERIFY(counts.added > 0 && counts.removed > 0);
+}
+
+void TextDiffTest::chapterLaidOutAgain()
+{
+    // Every paragraph gets a new indent and an empty line after it; a few stay as they were. Only
+    // the paragraphs found on both sides are compared, and the pieces must still rebuild both texts
+    // in order, with the untouched paragraphs kept as they were.
+    QString before, after;
+    for (int i = 0; i < 3000; ++i) {
+        const QString words = QStringLiteral("第%1段，说的是一件事。").arg(i);
+        if (i % 1000 == 500) {
+            before += words + u'\n';
+            after += words + u'\n';
+            continue;
+        }
+        before += QStringLiteral("\u3000\u3000") + words + u'\n';
+        after += QStringLiteral("    ") + words + QStringLiteral("\n\n");
+    }
+    const QList<DiffPiece> got = diffTexts(before, after);
+    QCOMPARE(rebuild(got, DiffPiece::Added), before);
+    QCOMPARE(rebuild(got, DiffPiece::Removed), after);
+    QStringList kept;
+    for (const DiffPiece &piece : got) {
+        if (piece.kind == DiffPiece::Same && piece.text.startsWith(u'第'))
+            kept.append(piece.text.trimmed());
+    }
+    QCOMPARE(kept, (QStringList{QStringLiteral("第500段，说的是一件事。"), QStringLiteral("第1500段，说的是一件事。"),
+                                QStringLiteral("第2500段，说的是一件事。")}));
 }
 
 QTEST_GUILESS_MAIN(TextDiffTest)

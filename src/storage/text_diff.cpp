@@ -1,5 +1,7 @@
 #include "storage/text_diff.h"
 
+#include <QSet>
+
 #include <dtl/dtl.hpp>
 
 #include <vector>
@@ -76,21 +78,64 @@ void diffParagraphs(QList<DiffPiece> &pieces, QStringView before, QStringView af
 {
     const QList<QStringView> a = paragraphs(before);
     const QList<QStringView> b = paragraphs(after);
-    dtl::Diff<QStringView, std::vector<QStringView>> diff(std::vector<QStringView>(a.begin(), a.end()),
-                                                          std::vector<QStringView>(b.begin(), b.end()));
-    diff.onHuge();
-    diff.compose();
-    QString removed, added;
-    for (const auto &[line, info] : diff.getSes().getSequence()) {
-        if (info.type == dtl::SES_COMMON) {
-            appendChange(pieces, removed, added);
-            append(pieces, DiffPiece::Same, line);
-        } else {
-            (info.type == dtl::SES_ADD ? added : removed) += line;
+    // A paragraph found on one side only is removed or added whatever the rest does, so only those
+    // found on both sides are compared. The comparison's cost grows with the number of edits, and a
+    // chapter laid out again (new indents throughout) shares almost no paragraph with what it was.
+    const QSet<QStringView> inA(a.begin(), a.end());
+    const QSet<QStringView> inB(b.begin(), b.end());
+    std::vector<qsizetype> keptA, keptB; // positions in a and b of the paragraphs compared
+    std::vector<QStringView> sharedA, sharedB;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (inB.contains(a[i])) {
+            keptA.push_back(i);
+            sharedA.push_back(a[i]);
         }
     }
+    for (qsizetype j = 0; j < b.size(); ++j) {
+        if (inA.contains(b[j])) {
+            keptB.push_back(j);
+            sharedB.push_back(b[j]);
+        }
+    }
+    QString removed, added;
+    qsizetype nextA = 0, nextB = 0; // the first paragraph of each side not yet in a piece
+    const auto removeUpTo = [&](qsizetype end) {
+        for (; nextA < end; ++nextA)
+            removed += a[nextA];
+    };
+    const auto addUpTo = [&](qsizetype end) {
+        for (; nextB < end; ++nextB)
+            added += b[nextB];
+    };
+    if (!sharedA.empty() && !sharedB.empty()) {
+        dtl::Diff<QStringView, std::vector<QStringView>> diff(sharedA, sharedB);
+        diff.onHuge();
+        diff.compose();
+        size_t k = 0, l = 0; // positions in sharedA and sharedB
+        for (const auto &[line, info] : diff.getSes().getSequence()) {
+            if (info.type != dtl::SES_ADD) {
+                removeUpTo(keptA[k]);
+                ++k;
+            }
+            if (info.type != dtl::SES_DELETE) {
+                addUpTo(keptB[l]);
+                ++l;
+            }
+            if (info.type == dtl::SES_COMMON) {
+                appendChange(pieces, removed, added);
+                append(pieces, DiffPiece::Same, line);
+            } else {
+                (info.type == dtl::SES_ADD ? added : removed) += line;
+            }
+            nextA = k > 0 ? keptA[k - 1] + 1 : 0;
+            nextB = l > 0 ? keptB[l - 1] + 1 : 0;
+        }
+    }
+    removeUpTo(a.size());
+    addUpTo(b.size());
     appendChange(pieces, removed, added);
 }
+
 } // namespace
 
 QList<DiffPiece> diffTexts(QStringView before, QStringView after)

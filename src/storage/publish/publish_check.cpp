@@ -1,5 +1,7 @@
 #include "storage/publish/publish_check.h"
 
+#include <QtConcurrent/QtConcurrentMap>
+
 #include <QLocale>
 
 #include <algorithm>
@@ -381,12 +383,22 @@ QList<CheckFinding> PublishChecker::check(const QList<NovelChapter> &novel, int 
         numberFinding(next->second, missing, QStringLiteral("缺少%1-%2").arg(from).arg(to));
     }
 
+    // The chapters' own checks share nothing: every core takes its part of the novel.
+    QList<int> chosen;
     for (int i = 0; i < novel.size(); ++i) {
+        if (novel[i].position >= first && novel[i].position <= last)
+            chosen.append(i);
+    }
+    const QList<QList<CheckFinding>> perChapter =
+        QtConcurrent::blockingMapped<QList<QList<CheckFinding>>>(chosen, [this, &novel](int i) {
+            QList<CheckFinding> found;
+            checkText(novel[i], found);
+            return found;
+        });
+    for (qsizetype k = 0; k < chosen.size(); ++k) {
+        const int i = chosen[k];
         const NovelChapter &chapter = novel[i];
-        if (chapter.position < first || chapter.position > last)
-            continue;
-        QList<CheckFinding> found;
-        checkText(chapter, found);
+        QList<CheckFinding> found = perChapter[k];
         found += numberFindings.value(i);
         std::stable_sort(found.begin(), found.end(),
                          [](const CheckFinding &a, const CheckFinding &b) { return a.offset < b.offset; });

@@ -15,6 +15,7 @@
 #include "storage/search/novel_search.h"
 #include "storage/time_machine.h"
 #include "writer/search/find_bar.h"
+#include "writer/chapter_session.h"
 #include "writer/search/novel_editor.h"
 #include "writer/search/novel_search_window.h"
 #include "writer/search/search_result_model.h"
@@ -174,9 +175,7 @@ void benchReplaceInNovel()
     NovelReader reader(paths::chapterDatabase());
     NovelSearch search(&reader);
     WritingWindow *window = harness.window();
-    reader.setOnScreen([&] {
-        return ChapterOnScreen{harness.book()->selectedRecordId(), window->nameBox()->text(), harness.content()->toPlainText()};
-    });
+    reader.setOnScreen([window] { return window->chapterOnScreen(); });
     NovelEditor::Window access;
     access.book = harness.book();
     access.machine = harness.timeMachine();
@@ -184,6 +183,7 @@ void benchReplaceInNovel()
     access.content = harness.content();
     access.name = window->nameBox();
     access.list = harness.list();
+    access.shownRecord = [window] { return window->session()->shownRecordId(); };
     access.writeOnScreen = [window] { window->updateChapter(); };
     access.beforeOnScreenChange = [](VersionReason) {};
     NovelEditor editor(access);

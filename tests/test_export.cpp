@@ -1,6 +1,7 @@
 // Export of the novel to EPUB, DOCX and TXT: the core writers, the command line and the window
 // 导出作品, checked by reading the files back with independent readers (epubcheck, python-docx).
 #include "command_run.h"
+#include "database_checks.h"
 #include "corpus.h"
 #include "program_dir_fixture.h"
 #include "program_process.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QJsonArray>
@@ -59,6 +61,7 @@ private Q_SLOTS:
     void windowRemembersChoicesAndExportsARange();
     void windowSaysWhyAndLeavesNoFile();
     void windowStaysResponsiveDuringALongExport();
+    void layoutRulesShapeTheBookNotTheNovel();
 };
 
 namespace {
@@ -613,6 +616,57 @@ void ExportTest::windowSaysWhyAndLeavesNoFile()
     QVERIFY(control<QLabel>(window, "状态")->text().contains(QStringLiteral("没有的文件夹")));
     QVERIFY(!control<QPushButton>(window, "打开所在文件夹")->isVisible());
     QVERIFY(QDir(out.path()).isEmpty());
+    window->close();
+}
+
+// With the 一键排版 rules chosen, the book holds each chapter laid out; the chapter database stays as it was.
+void ExportTest::layoutRulesShapeTheBookNotTheNovel()
+{
+    const QString messy = QStringLiteral("  他说:\"你来了.\"  \n\n第二段,有数字3.14和1,000,还有网址www.abc.com...\n"
+                                         "　　第三段！！没有缩进的人。。。然后--他走了");
+    const QString laidOut = QStringLiteral("    他说：“你来了。”\n\n    第二段，有数字3.14和1,000，还有网址www.abc.com……\n\n"
+                                           "    第三段！！没有缩进的人……然后——他走了");
+    const Chapters chapters{{QStringLiteral("第1章 开端"), messy}};
+    test::ProgramDirFixture dir;
+    createNovel(dir, chapters);
+    const QByteArray storedBefore = test::allRecordsAsStored(dir.path() + QStringLiteral("/小说数据/data.edb"));
+    QTemporaryDir out;
+    const QStringList txt{QStringLiteral("--format"), QStringLiteral("txt"), QStringLiteral("--encoding"), QStringLiteral("utf-8"),
+                          QStringLiteral("--line-ends"), QStringLiteral("lf"), QStringLiteral("--out")};
+    const QString plain = out.filePath(QStringLiteral("原样.txt"));
+    QCOMPARE(exportRun(dir, txt + QStringList{plain}).exitCode, 0);
+    QVERIFY(QString::fromUtf8(readFile(plain)).contains(QStringLiteral("他说:\"你来了.\"")));
+    const QString shaped = out.filePath(QStringLiteral("排版.txt"));
+    QCOMPARE(exportRun(dir, txt + QStringList{shaped, QStringLiteral("--layout")}).exitCode, 0);
+    QCOMPARE(QString::fromUtf8(readFile(shaped)), QStringLiteral("第1章 开端\n") + laidOut + u'\n');
+    QCOMPARE(test::allRecordsAsStored(dir.path() + QStringLiteral("/小说数据/data.edb")), storedBefore);
+
+    // The window: the box ticked with the mouse, remembered for the next export.
+    test::WritingHost host(true, Chapters{{QStringLiteral("第1章 开端"), crlf(messy)}});
+    QVERIFY(host.showAndFocus(host.content));
+    exportTool(host)->trigger();
+    ExportWindow *window = exportWindowOf(host);
+    QVERIFY(window);
+    auto *format = control<QComboBox>(window, "格式");
+    format->setFocus();
+    QTest::keyClick(format, Qt::Key_End); // 纯文本（TXT）
+    QTest::keyClick(control<QComboBox>(window, "编码"), Qt::Key_Down); // UTF-8（无 BOM）
+    QTest::keyClick(control<QComboBox>(window, "换行"), Qt::Key_End);  // LF
+    auto *layOut = control<QCheckBox>(window, "导出时排版");
+    QVERIFY(!layOut->isChecked());
+    QTest::mouseClick(layOut, Qt::LeftButton, {}, QPoint(8, layOut->height() / 2));
+    QVERIFY(layOut->isChecked());
+    const QString onScreen = host.content->toPlainText();
+    const QString fromWindow = out.filePath(QStringLiteral("窗口.txt"));
+    QVERIFY(exportTo(window, fromWindow));
+    QCOMPARE(QString::fromUtf8(readFile(fromWindow)), QStringLiteral("第1章 开端\n") + laidOut + u'\n');
+    QCOMPARE(host.content->toPlainText(), onScreen);
+    window->close();
+    QVERIFY(QTest::qWaitFor([&] { return !host.window->findChild<ExportWindow *>(); }));
+    exportTool(host)->trigger();
+    window = exportWindowOf(host);
+    QVERIFY(window);
+    QVERIFY(control<QCheckBox>(window, "导出时排版")->isChecked());
     window->close();
 }
 

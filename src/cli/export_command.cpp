@@ -5,6 +5,7 @@
 #include "storage/export/chapter_range.h"
 #include "storage/export/novel_export.h"
 #include "storage/novel/novel_reader.h"
+#include "storage/publish/publish_settings.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -29,7 +30,8 @@ int runExport(const Invocation &call)
     const QCommandLineOption lineEnds(QStringLiteral("line-ends"), QStringLiteral("crlf 或 lf（TXT）"), QStringLiteral("换行"));
     const QCommandLineOption cover(QStringLiteral("cover"), QStringLiteral("封面图片，JPEG 或 PNG（EPUB）"), QStringLiteral("图片"));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("导出到的文件"), QStringLiteral("文件"));
-    parser.addOptions({format, range, title, author, encoding, lineEnds, cover, out});
+    const QCommandLineOption layout(QStringLiteral("layout"), QStringLiteral("按“排版设置”的一键排版规则排版后导出"));
+    parser.addOptions({format, range, title, author, encoding, lineEnds, cover, out, layout});
     if (!parseArguments(parser, call))
         return Failed;
     if (!parser.positionalArguments().isEmpty())
@@ -65,6 +67,12 @@ int runExport(const Invocation &call)
         if (!picture.open(QIODevice::ReadOnly))
             return fail(call, QStringLiteral("无法读取封面图片“%1”：%2").arg(QDir::toNativeSeparators(parser.value(cover)), picture.errorString()));
         options.cover = picture.readAll();
+    }
+
+    if (parser.isSet(layout)) {
+        // The author's own layout settings, read without writing anything; the defaults without them.
+        const ReadOnlyCompanion companion(paths::companionDatabase());
+        options.layout = PublishSettingsStore(companion.handle()).settings().layout;
     }
 
     NovelReader reader(paths::chapterDatabase());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/publish/layout_rules.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -22,6 +24,7 @@ struct ExportOptions {
     LineEnds lineEnds = LineEnds::CrLf;          // TXT only
     QByteArray cover;                            // EPUB only: a JPEG or PNG picture; empty for none
     QDateTime modified;                          // stamped into EPUB and DOCX; invalid: now
+    std::optional<LayoutSettings> layout;        // each chapter laid out by these rules first; none: as stored
 };
 
 // Told now and then while an export runs: how far it is, 0 to 1000.

@@ -22,6 +22,7 @@ ExportChoices ExportSettings::load() const
     choices.format = exportFormatNamed(values.value(QStringLiteral("format"))).value_or(choices.format);
     choices.encoding = txtEncodingNamed(values.value(QStringLiteral("encoding"))).value_or(choices.encoding);
     choices.lineEnds = lineEndsNamed(values.value(QStringLiteral("line_ends"))).value_or(choices.lineEnds);
+    choices.layOut = values.value(QStringLiteral("layout")) == QLatin1String("1");
     return choices;
 }
 
@@ -39,7 +40,8 @@ Result<> ExportSettings::save(const ExportChoices &choices)
         {QStringLiteral("author"), choices.author},
         {QStringLiteral("format"), fileSuffix(choices.format)},
         {QStringLiteral("encoding"), nameOf(choices.encoding)},
-        {QStringLiteral("line_ends"), nameOf(choices.lineEnds)}};
+        {QStringLiteral("line_ends"), nameOf(choices.lineEnds)},
+        {QStringLiteral("layout"), choices.layOut ? QStringLiteral("1") : QStringLiteral("0")}};
     if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         return failed();
     SqliteStatement write(m_db, "INSERT OR REPLACE INTO export_settings(name, value) VALUES (?1, ?2)");

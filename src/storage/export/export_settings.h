@@ -16,6 +16,7 @@ struct ExportChoices {
     ExportFormat format = ExportFormat::Epub;
     TxtEncoding encoding = TxtEncoding::Utf8Bom;
     LineEnds lineEnds = LineEnds::CrLf;
+    bool layOut = false; // each chapter through the 一键排版 rules first
 };
 
 // Keeps the export choices in the companion database (小说数据/写作记录.db), in a small name/value table

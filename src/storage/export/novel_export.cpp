@@ -13,6 +13,15 @@ namespace aurvane {
 
 Result<QByteArray> exportBytes(const QList<NovelChapter> &chapters, const ExportOptions &options, const ExportProgress &progress)
 {
+    if (options.layout) {
+        // The book as 一键排版 would lay each chapter out; the novel itself is not touched.
+        QList<NovelChapter> laidOut = chapters;
+        for (NovelChapter &chapter : laidOut)
+            chapter.text = layOutText(chapter.text, *options.layout);
+        ExportOptions asGiven = options;
+        asGiven.layout.reset();
+        return exportBytes(laidOut, asGiven, progress);
+    }
     switch (options.format) {
     case ExportFormat::Epub:
         return epubExport(chapters, options, progress);

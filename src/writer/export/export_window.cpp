@@ -5,8 +5,10 @@
 #include "storage/export/chapter_range.h"
 #include "storage/export/export_settings.h"
 #include "storage/export/novel_export.h"
+#include "storage/publish/publish_settings.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -139,6 +141,10 @@ void ExportWindow::buildControls()
     textRow->addWidget(m_lineEnds);
     form->addRow(QStringLiteral("TXT 编码、换行："), textRow);
 
+    m_layOut = new QCheckBox(QStringLiteral("按一键排版的规则排版（见“排版设置”；作品本身不变）"), this);
+    m_layOut->setObjectName(QStringLiteral("导出时排版"));
+    form->addRow(QString(), m_layOut);
+
     m_cover = new QLineEdit(this);
     m_cover->setObjectName(QStringLiteral("封面"));
     m_cover->setPlaceholderText(QStringLiteral("可选：JPEG 或 PNG 图片"));
@@ -208,6 +214,7 @@ void ExportWindow::applyChoices()
     m_format->setCurrentIndex(m_format->findData(int(choices.format)));
     m_encoding->setCurrentIndex(m_encoding->findData(int(choices.encoding)));
     m_lineEnds->setCurrentIndex(m_lineEnds->findData(int(choices.lineEnds)));
+    m_layOut->setChecked(choices.layOut);
     (m_selected.isEmpty() ? m_all : m_chosen)->setChecked(true);
 }
 
@@ -227,8 +234,8 @@ void ExportWindow::updateEnabled()
     m_lineEnds->setEnabled(idle && txt);
     m_cover->setEnabled(idle && format() == ExportFormat::Epub);
     m_coverButton->setEnabled(idle && format() == ExportFormat::Epub);
-    for (QWidget *control : std::initializer_list<QWidget *>{m_format, m_all, m_range, m_title, m_author, m_target,
-                                                             m_browse, m_export, m_close})
+    for (QWidget *control : std::initializer_list<QWidget *>{m_format, m_all, m_range, m_title, m_author, m_layOut,
+                                                             m_target, m_browse, m_export, m_close})
         control->setEnabled(idle);
 }
 
@@ -296,6 +303,8 @@ void ExportWindow::startExport()
     options.author = m_author->text().trimmed();
     options.encoding = TxtEncoding(m_encoding->currentData().toInt());
     options.lineEnds = LineEnds(m_lineEnds->currentData().toInt());
+    if (m_layOut->isChecked())
+        options.layout = PublishSettingsStore(m_companion ? m_companion->handle() : nullptr).settings().layout;
     const auto failed = [this](const QString &message) {
         m_status->setText(message);
         Q_EMIT exportFinished(false, message);
@@ -311,7 +320,8 @@ void ExportWindow::startExport()
     if (!chapters)
         return failed(chapters.message());
 
-    ExportChoices remembered{options.title, options.author, options.format, options.encoding, options.lineEnds};
+    ExportChoices remembered{options.title, options.author, options.format, options.encoding, options.lineEnds,
+                             options.layout.has_value()};
     ExportSettings(m_companion ? m_companion->handle() : nullptr).save(remembered); // a choice not remembered costs nothing of the novel
 
     m_writtenFile = target;

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -75,6 +76,7 @@ private:
     QLineEdit *m_author = nullptr;
     QComboBox *m_encoding = nullptr;
     QComboBox *m_lineEnds = nullptr;
+    QCheckBox *m_layOut = nullptr;
     QLineEdit *m_cover = nullptr;
     QPushButton *m_coverButton = nullptr;
     QLineEdit *m_target = nullptr;

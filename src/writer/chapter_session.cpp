@@ -182,8 +182,11 @@ void ChapterSession::arrive(int row, qint64 recno, const Chapter &chapter, Leavi
     // The record holds what the boxes show (see update() for a list item with leading spaces).
     m_textDirty = false;
     m_nameDirty = false;
-    const QSignalBlocker blocker(m_list);
-    m_list->setCurrentRow(row);
+    // A click that made the row current keeps the other chapters selected with it (Ctrl, Shift).
+    if (m_list->currentRow() != row) {
+        const QSignalBlocker blocker(m_list);
+        m_list->setCurrentRow(row);
+    }
 }
 
 void ChapterSession::reveal(const TextRange &range)

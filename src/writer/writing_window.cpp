@@ -10,6 +10,7 @@
 #include "storage/time_machine.h"
 #include "widgets/bundled_assets.h"
 #include "writer/auto_save_timer.h"
+#include "writer/chapter_list.h"
 #include "writer/chapter_paragraphs.h"
 #include "writer/chapter_session.h"
 #include "writer/chapter_text_edit.h"
@@ -75,10 +76,9 @@ WritingWindow::WritingWindow(ChapterBook *book, QWidget *parent)
 void WritingWindow::buildControls()
 {
     // Created bottom-most first: a control made later lies above the ones made before it.
-    m_list = new QListWidget(this);
+    m_list = new ChapterList(this);
     m_list->setObjectName(QStringLiteral("列表框"));
     m_list->setFont(songFont(15, false));
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     // Every item is a one-line name in one font: one measured item sizes them all, instead of a text
     // layout per chapter when the list of a long novel is first shown.
     m_list->setUniformItemSizes(true);
@@ -205,6 +205,7 @@ bool WritingWindow::loadChapters()
         if (!names.isEmpty())
             m_list->setCurrentRow(0);
     }
+    refreshShape();
     return carryOnIfFound(m_session->show(m_list->currentRow()));
 }
 
@@ -265,6 +266,7 @@ void WritingWindow::newChapter()
     if (!m_book)
         return;
     m_session->showNew();
+    refreshShape();
 }
 
 void WritingWindow::deleteChapter()
@@ -279,7 +281,12 @@ void WritingWindow::deleteChapter()
         return;
     if (!m_book)
         return;
+    // A volume the chapter opens passes to the chapter that follows it.
+    const QList<qint64> rows = m_book->liveRecordIds();
+    if (m_machine && k < rows.size())
+        m_machine->shape().passVolumeOn(rows[k], k + 1 < rows.size() ? rows[k + 1] : 0);
     carryOnIfFound(m_session->removeShown());
+    refreshShape();
 }
 
 void WritingWindow::applyWideList()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/shape/novel_shape.h"
 #include "storage/version_store.h"
 #include "writer/model/writer_layout.h"
 
@@ -11,6 +12,7 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
@@ -18,6 +20,7 @@ class QTimer;
 namespace aurvane {
 
 class ChapterBook;
+class ChapterList;
 class ChapterParagraphs;
 class ChapterSession;
 class DayRecorder;
@@ -85,12 +88,18 @@ public:
     // Ctrl+Shift+F: the window 全文搜索, opened or brought forward.
     void openNovelSearch();
 
+    // The chapters in these list rows (counted from 0) get `state`; false when it could not be kept
+    // (the author has been told why).
+    bool setChapterStates(const QList<int> &rows, ChapterState state);
+    // The list rows' marks (states, volumes) as the companion database holds them.
+    void refreshShape();
+
     WriterLayout layout() const { return m_layout; }
 
     // The controls, for the drivers that type into the window (tests, benchmarks, the test typist).
     QPlainTextEdit *contentBox() const { return m_content; }
     QLineEdit *nameBox() const { return m_name; }
-    QListWidget *chapterList() const { return m_list; }
+    QListWidget *chapterList() const;
     // `时钟1`: writes the chapter after each change.
     QTimer *updateTimer() const { return m_updateTimer; }
     // Where the novel-wide tools (search, layout, export …) add their commands.
@@ -122,6 +131,8 @@ private:
     void onSplitterProposed(int left);
     void applyLayout();
     void showChapterMenu(const QPoint &position);
+    // The chapter list menu's items for states, volumes and moves.
+    void addShapeItems(QMenu *menu, int row);
     // 导出作品: the window on the whole novel, or with the chapters at these list positions preset.
     void openExport(const QList<int> &selected);
     void tellCompanionTrouble(const QString &message);
@@ -131,7 +142,7 @@ private:
 
     ChapterBook *m_book;
     WriterLayout m_layout;
-    QListWidget *m_list = nullptr;
+    ChapterList *m_list = nullptr;
     QPushButton *m_newButton = nullptr;
     QPushButton *m_deleteButton = nullptr;
     QPlainTextEdit *m_content = nullptr;

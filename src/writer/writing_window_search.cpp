@@ -1,5 +1,6 @@
 // The writing window's search: the find bar in the chapter, 全文搜索 over the whole novel, and the one
 // way to a hit (showChapterAt).
+#include "writer/chapter_list.h"
 #include "writer/writing_window.h"
 
 #include "writer/chapter_session.h"

@@ -2,6 +2,7 @@
 
 #include "platform/end_program.h"
 #include "platform/gui/message_box.h"
+#include "storage/cards/card_store.h"
 #include "storage/chapter_book.h"
 #include "storage/data_paths.h"
 #include "storage/daily_care.h"
@@ -167,6 +168,7 @@ void WritingWindow::buildControls()
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QWidget::customContextMenuRequested, this, &WritingWindow::showChapterMenu);
     buildSearch();
+    buildCards();
     m_content->setFocus(); // the author starts typing into the chapter at once
     m_updateTimer->start();
 }

@@ -19,6 +19,8 @@ class QTimer;
 
 namespace aurvane {
 
+class CardBookWindow;
+class CardStore;
 class ChapterBook;
 class ChapterList;
 class ChapterParagraphs;
@@ -94,6 +96,15 @@ public:
     // The list rows' marks (states, volumes) as the companion database holds them.
     void refreshShape();
 
+    // F6: the window 设定, opened or brought forward.
+    void openCards();
+    // Ctrl+K: a card named by the selection in `内容`, through the small dialog 新建设定.
+    void newCardFromSelection();
+    // The cards of the 设定 book; null without a usable companion database.
+    CardStore *cardStore();
+    // 设定 once it has been opened.
+    CardBookWindow *cardWindow() const;
+
     WriterLayout layout() const { return m_layout; }
 
     // The controls, for the drivers that type into the window (tests, benchmarks, the test typist).
@@ -118,6 +129,8 @@ Q_SIGNALS:
     void leftForMainWindow();
     // The window was closed (its close box): its owner makes the last write and frees it.
     void closed();
+    // A card of the 设定 book was added, changed or removed.
+    void cardsChanged();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -137,6 +150,9 @@ private:
     void openExport(const QList<int> &selected);
     void tellCompanionTrouble(const QString &message);
     void buildSearch();
+    void buildCards();
+    // The novel as the tools read it, the chapter on screen as it is on screen.
+    NovelReader *novelReader();
     int outerWidth() const;
     int outerHeight() const;
 
@@ -164,6 +180,8 @@ private:
     std::unique_ptr<NovelEditor> m_novelEditor;
     QPointer<NovelSearchWindow> m_searchWindow;
     QPointer<ExportWindow> m_exportWindow;
+    std::unique_ptr<CardStore> m_cards;
+    QPointer<CardBookWindow> m_cardWindow;
 };
 
 } // namespace aurvane

@@ -39,6 +39,19 @@ void WritingWindow::buildSearch()
     connect(search, &QAction::triggered, this, &WritingWindow::openNovelSearch);
 }
 
+NovelReader *WritingWindow::novelReader()
+{
+    if (!m_reader) {
+        m_reader = std::make_unique<NovelReader>(paths::chapterDatabase());
+        // The chapter on screen as it is on screen, up to the last key.
+        m_reader->setOnScreen([this] {
+            return m_book ? ChapterOnScreen{m_session->shownRecordId(), m_name->text(), m_content->toPlainText()}
+                          : ChapterOnScreen{};
+        });
+    }
+    return m_reader.get();
+}
+
 NovelSearchWindow *WritingWindow::novelSearchWindow() const
 {
     return m_searchWindow;
@@ -49,13 +62,7 @@ void WritingWindow::openNovelSearch()
     if (!m_book)
         return;
     if (!m_searchWindow) {
-        m_reader = std::make_unique<NovelReader>(paths::chapterDatabase());
-        // The chapter on screen as it is on screen, up to the last key.
-        m_reader->setOnScreen([this] {
-            return m_book ? ChapterOnScreen{m_session->shownRecordId(), m_name->text(), m_content->toPlainText()}
-                          : ChapterOnScreen{};
-        });
-        m_search = std::make_unique<NovelSearch>(m_reader.get());
+        m_search = std::make_unique<NovelSearch>(novelReader());
         m_search->setFinishedFolder(paths::chapterFolder());
         if (m_machine && m_machine->isOpen())
             m_search->setRecycleBin(&m_machine->recycleBin());

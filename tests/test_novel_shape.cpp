@@ -4,12 +4,16 @@
 #include "command_run.h"
 #include "program_process.h"
 #include "startup_session.h"
+#include "typing.h"
 #include "writing_host.h"
 #include "pages/day_panel.h"
 #include "pages/home_page.h"
 #include "storage/daily_care.h"
 #include "storage/data_paths.h"
+#include "storage/novel/novel_reader.h"
+#include "storage/shape/chapter_mover.h"
 #include "storage/shape/novel_shape.h"
+#include "storage/sqlite_statement.h"
 #include "writer/chapter_list.h"
 #include "writer/model/live_count.h"
 
@@ -94,6 +98,10 @@ private Q_SLOTS:
     void bankLineOnTheHomePage();
     void volumesThroughAddDeleteAndCompaction();
     void listCommandShowsVolumeAndState();
+    void moveCarriesTextVersionsStateAndVolumes();
+    void moveUpAndDownFromTheMenu();
+    void crashBetweenTheTwoFiles_data();
+    void crashBetweenTheTwoFiles();
 };
 
 void NovelShapeTest::volumesOfRows_data()
@@ -265,6 +273,186 @@ void NovelShapeTest::listCommandShowsVolumeAndState()
     QCOMPARE(run.lines(), QStringList({QStringLiteral("1\t\t楔子\t已发布\t2"), QStringLiteral("2\t第一卷 起\t第一章\t草稿\t3"),
                                        QStringLiteral("3\t第一卷 起\t第二章\t存稿\t1")}));
     QCOMPARE(test::snapshotTree(dir.path()), before); // the companion file too is only read
+}
+
+namespace {
+// The chapters as data.edb holds them, read on a connection of its own: "name=text" per live record.
+QStringList storedChapters()
+{
+    NovelReader reader(paths::chapterDatabase());
+    const Result<QList<NovelChapter>> chapters = reader.chapters();
+    QStringList rows;
+    for (const NovelChapter &chapter : chapters.value())
+        rows.append(chapter.name + u'=' + chapter.text);
+    return rows;
+}
+
+// The newest version's text of the chapter on each record, in list order ("-" for none).
+QStringList newestVersions(TimeMachine &machine, const QList<qint64> &recnos)
+{
+    QStringList texts;
+    for (const qint64 recno : recnos) {
+        const QList<VersionInfo> versions = machine.versions().versions(recno);
+        texts.append(versions.isEmpty() ? QStringLiteral("-") : machine.versions().text(versions.first().id));
+    }
+    return texts;
+}
+
+bool execute(const QString &path, const char *sql)
+{
+    sqlite3 *db = nullptr;
+    const bool ok = sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
+                    && sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+} // namespace
+
+void NovelShapeTest::moveCarriesTextVersionsStateAndVolumes()
+{
+    test::WritingHost host(true, numbered(5));
+    const QList<qint64> recnos = host.book.liveRecordIds();
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(host.machine.versions().take(recnos[i], QStringLiteral("第%1章").arg(i + 1),
+                                             QStringLiteral("旧%1").arg(i + 1), VersionReason::Daily));
+    QVERIFY(host.window->setChapterStates({4}, ChapterState::Banked));
+    QVERIFY(host.machine.shape().startVolume(recnos[0], QStringLiteral("卷一")).ok());
+    QVERIFY(host.machine.shape().startVolume(recnos[3], QStringLiteral("卷二")).ok());
+    host.window->refreshShape();
+    QVERIFY(host.showAndFocus(host.list));
+    clickRow(host, 4);
+    host.content->setFocus();
+    test::typeText(host.content, QStringLiteral("新"));
+
+    // The last chapter to the front: typed text, version, state go with it; volumes stay in place.
+    QVERIFY(host.window->moveChapter(4, 0));
+    QCOMPARE(storedChapters(), QStringList({QStringLiteral("第5章=正文5新"), QStringLiteral("第1章=正文1"),
+                                            QStringLiteral("第2章=正文2"), QStringLiteral("第3章=正文3"),
+                                            QStringLiteral("第4章=正文4")}));
+    QCOMPARE(marks(host), QStringList({QStringLiteral("第5章:1"), QStringLiteral("|第1章:0"), QStringLiteral("第2章:0"),
+                                       QStringLiteral("第3章:0"), QStringLiteral("|第4章:0")}));
+    QCOMPARE(host.book.liveRecordIds(), recnos); // the records stay where they were
+    QCOMPARE(newestVersions(host.machine, recnos),
+             QStringList({QStringLiteral("旧5"), QStringLiteral("旧1"), QStringLiteral("旧2"), QStringLiteral("旧3"),
+                          QStringLiteral("旧4")}));
+    // The chapter on screen stayed on screen, now in the first row, and typing goes into its record.
+    QCOMPARE(host.list->currentRow(), 0);
+    QCOMPARE(host.window->selectedRow(), 0);
+    test::typeText(host.content, QStringLiteral("续"));
+    host.window->updateChapter();
+    QCOMPARE(storedChapters().first(), QStringLiteral("第5章=正文5新续"));
+    QCOMPARE(storedChapters().last(), QStringLiteral("第4章=正文4"));
+
+    // A volume's first chapter moved away: the volume stays, opened by the chapter after it.
+    QVERIFY(host.window->moveChapter(1, 3));
+    QCOMPARE(marks(host), QStringList({QStringLiteral("第5章:1"), QStringLiteral("|第2章:0"), QStringLiteral("第3章:0"),
+                                       QStringLiteral("第1章:0"), QStringLiteral("|第4章:0")}));
+    // The only chapter of a volume takes its volume along.
+    QVERIFY(host.window->moveChapter(4, 0));
+    QCOMPARE(marks(host), QStringList({QStringLiteral("|第4章:0"), QStringLiteral("第5章:1"), QStringLiteral("|第2章:0"),
+                                       QStringLiteral("第3章:0"), QStringLiteral("第1章:0")}));
+    QCOMPARE(host.list->item(1)->toolTip(), QStringLiteral("卷二 · 存稿"));
+
+    // data.edb keeps its format: the same table, a new run reads it and finds every chapter's history.
+    host.window->finishWriting();
+    host.window.reset();
+    host.machine.close();
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(paths::chapterDatabase().toUtf8().constData(), &db), SQLITE_OK);
+    {
+        SqliteStatement columns(db, "SELECT group_concat(name, ',') FROM pragma_table_info('records')");
+        QVERIFY(columns.next());
+        QCOMPARE(columns.text(0), QStringLiteral("recno,deleted,姓名,学号"));
+    }
+    sqlite3_close(db);
+    TimeMachine again;
+    QVERIFY(again.open());
+    ChapterBook book;
+    QVERIFY(book.open(paths::chapterDatabase()));
+    reconcileChapterIdentities(book, again);
+    QCOMPARE(newestVersions(again, book.liveRecordIds()),
+             QStringList({QStringLiteral("旧4"), QStringLiteral("正文5新续"), QStringLiteral("旧2"), QStringLiteral("旧3"),
+                          QStringLiteral("旧1")})); // the version taken on leaving is the moved chapter's
+    QCOMPARE(again.shape().read().stateOf(book.liveRecordIds()[1]), ChapterState::Banked);
+}
+
+void NovelShapeTest::moveUpAndDownFromTheMenu()
+{
+    test::WritingHost host(true, numbered(3));
+    QVERIFY(host.showAndFocus(host.list));
+    clickRow(host, 1);
+    chapterMenu(host, 1, QStringLiteral("上移"));
+    QTRY_COMPARE(host.list->item(0)->text(), QStringLiteral("第2章"));
+    QCOMPARE(host.list->currentRow(), 0);
+    QCOMPARE(host.content->toPlainText(), QStringLiteral("正文2"));
+    chapterMenu(host, 0, QStringLiteral("下移"));
+    chapterMenu(host, 1, QStringLiteral("下移"));
+    QTRY_COMPARE(storedChapters(), QStringList({QStringLiteral("第1章=正文1"), QStringLiteral("第3章=正文3"),
+                                                QStringLiteral("第2章=正文2")}));
+    QCOMPARE(host.list->item(2)->text(), QStringLiteral("第2章"));
+    QCOMPARE(host.list->currentRow(), 2);
+}
+
+void NovelShapeTest::crashBetweenTheTwoFiles_data()
+{
+    QTest::addColumn<bool>("chapterDatabaseWritten");
+    QTest::newRow("before data.edb") << false;
+    QTest::newRow("after data.edb") << true;
+}
+
+void NovelShapeTest::crashBetweenTheTwoFiles()
+{
+    QFETCH(bool, chapterDatabaseWritten);
+    // Every chapter has the same name: only the texts tell them apart.
+    Chapters same;
+    for (int i = 1; i <= 4; ++i)
+        same.append({QStringLiteral("无题"), QStringLiteral("正文%1").arg(i)});
+    test::ProgramDirFixture dir;
+    dir.createDatabase(same);
+    dir.createFolders();
+    {
+        TimeMachine machine;
+        QVERIFY(machine.open());
+        ChapterBook book;
+        QVERIFY(book.open(paths::chapterDatabase()));
+        reconcileChapterIdentities(book, machine);
+        const QList<qint64> recnos = book.liveRecordIds();
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(machine.versions().take(recnos[i], QStringLiteral("无题"), QStringLiteral("正文%1").arg(i + 1),
+                                            VersionReason::Daily));
+        // The crash: the step after the one named never happens.
+        QVERIFY(execute(machine.database().path(),
+                        "CREATE TABLE crash(x); INSERT INTO crash VALUES (1);"
+                        "CREATE TRIGGER crash_keeps_journal BEFORE DELETE ON chapter_moves"
+                        " WHEN (SELECT count(*) FROM crash) > 0 BEGIN SELECT RAISE(ABORT, 'crash'); END;"));
+        if (!chapterDatabaseWritten)
+            QVERIFY(execute(paths::chapterDatabase(),
+                            "CREATE TRIGGER crash BEFORE UPDATE ON records BEGIN SELECT RAISE(ABORT, 'crash'); END;"));
+        const MoveOutcome outcome = moveChapter(book, &machine, 3, 0);
+        QCOMPARE(outcome.moved, chapterDatabaseWritten);
+        QVERIFY(!outcome.problem.isEmpty());
+    }
+    QVERIFY(execute(paths::companionDatabase(), "DELETE FROM crash;"));
+    if (!chapterDatabaseWritten)
+        QVERIFY(execute(paths::chapterDatabase(), "DROP TRIGGER crash;"));
+
+    // The next start settles the move: each chapter's versions are found on the record holding its text.
+    TimeMachine machine;
+    QVERIFY(machine.open());
+    ChapterBook book;
+    QVERIFY(book.open(paths::chapterDatabase()));
+    reconcileChapterIdentities(book, machine);
+    const QStringList texts = chapterDatabaseWritten
+                                  ? QStringList{QStringLiteral("正文4"), QStringLiteral("正文1"), QStringLiteral("正文2"), QStringLiteral("正文3")}
+                                  : QStringList{QStringLiteral("正文1"), QStringLiteral("正文2"), QStringLiteral("正文3"), QStringLiteral("正文4")};
+    QStringList stored;
+    for (const QString &row : storedChapters())
+        stored.append(row.section(u'=', 1));
+    QCOMPARE(stored, texts);
+    QCOMPARE(newestVersions(machine, book.liveRecordIds()), texts);
+    SqliteStatement left(machine.database().handle(), "SELECT count(*) FROM chapter_moves");
+    QVERIFY(left.next());
+    QCOMPARE(left.integer(0), 0);
 }
 
 QTEST_MAIN(NovelShapeTest)

@@ -70,11 +70,14 @@ constexpr CompanionMigration kMigrations[] = {
      " name TEXT NOT NULL);"
      // Where each chapter of a move lands, written before data.edb changes and dropped once the
      // chapters follow: a start that finds rows here settles the move one way or the other.
+     // Each record's name and stored text before and after, to tell which of the two data.edb holds.
      "CREATE TABLE chapter_moves ("
      " recno INTEGER PRIMARY KEY,"
      " chapter INTEGER NOT NULL REFERENCES chapters(id),"
      " name TEXT NOT NULL,"
-     " stored_hash BLOB NOT NULL);"
+     " stored_hash BLOB NOT NULL,"
+     " was_name TEXT NOT NULL,"
+     " was_hash BLOB NOT NULL);"
      // Aliases one per line.
      "CREATE TABLE cards ("
      " id INTEGER PRIMARY KEY,"

@@ -76,6 +76,16 @@ void ChapterSession::update()
     }
 }
 
+void ChapterSession::followMove(int row)
+{
+    if (!m_book || !m_book->select(row))
+        return;
+    m_shownRow = row;
+    m_shownRecno = m_book->selectedRecordId();
+    const QSignalBlocker blocker(m_list);
+    m_list->setCurrentRow(row);
+}
+
 void ChapterSession::writeAndVersionShown()
 {
     // The chapter being left keeps what was typed since the last tick.

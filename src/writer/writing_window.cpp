@@ -84,6 +84,7 @@ void WritingWindow::buildControls()
     // layout per chapter when the list of a long novel is first shown.
     m_list->setUniformItemSizes(true);
     connect(m_list, &QListWidget::currentRowChanged, this, &WritingWindow::selectChapter);
+    connect(m_list, &ChapterList::moveRequested, this, &WritingWindow::moveChapter);
 
     m_newButton = new QPushButton(QStringLiteral("新增"), this);
     m_newButton->setObjectName(QStringLiteral("新增章节"));

@@ -96,6 +96,10 @@ public:
     // The list rows' marks (states, volumes) as the companion database holds them.
     void refreshShape();
 
+    // Moves the chapter in list row `from` to row `to` (上移, 下移, a drag); the chapter on screen
+    // stays on screen. False when it could not (the author has been told why).
+    bool moveChapter(int from, int to);
+
     // F6: the window 设定, opened or brought forward.
     void openCards();
     // Ctrl+K: a card named by the selection in `内容`, through the small dialog 新建设定.

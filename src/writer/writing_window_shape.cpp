@@ -4,8 +4,10 @@
 
 #include "platform/gui/message_box.h"
 #include "storage/chapter_book.h"
+#include "storage/shape/chapter_mover.h"
 #include "storage/time_machine.h"
 #include "writer/chapter_list.h"
+#include "writer/chapter_session.h"
 
 #include <QInputDialog>
 #include <QMenu>
@@ -32,6 +34,33 @@ bool WritingWindow::setChapterStates(const QList<int> &rows, ChapterState state)
         showMessage(this, kept.message(), MessageStyle::Exclamation, QStringLiteral("章节状态"));
     refreshShape();
     return kept.ok();
+}
+
+bool WritingWindow::moveChapter(int from, int to)
+{
+    if (!m_book || from == to)
+        return false;
+    m_session->update(); // the chapter on screen moves as it is on screen
+    const int shown = m_session->shownRow();
+    const MoveOutcome outcome = aurvane::moveChapter(*m_book, m_machine, from, to);
+    if (!outcome.problem.isEmpty())
+        showMessage(this, outcome.problem, MessageStyle::Exclamation, QStringLiteral("移动章节"));
+    if (!outcome.moved)
+        return false;
+    const QList<qint64> recnos = m_book->liveRecordIds();
+    for (int row = qMin(from, to); row <= qMax(from, to) && row < recnos.size(); ++row)
+        m_list->item(row)->setText(withoutLeadingSpaces(m_book->chapter(recnos[row]).name).toString());
+    // Where the chapter on screen went.
+    int now = shown;
+    if (shown == from)
+        now = to;
+    else if (from < to && shown > from && shown <= to)
+        now = shown - 1;
+    else if (to < from && shown >= to && shown < from)
+        now = shown + 1;
+    m_session->followMove(now);
+    refreshShape();
+    return true;
 }
 
 void WritingWindow::refreshShape()
@@ -72,6 +101,12 @@ void WritingWindow::addShapeItems(QMenu *menu, int row)
     const QList<qint64> recnos = m_book->liveRecordIds();
     if (row < 0 || row >= recnos.size())
         return;
+    QAction *up = menu->addAction(QStringLiteral("上移"), this, [this, row] { moveChapter(row, row - 1); });
+    up->setObjectName(QStringLiteral("上移"));
+    up->setEnabled(row > 0);
+    QAction *down = menu->addAction(QStringLiteral("下移"), this, [this, row] { moveChapter(row, row + 1); });
+    down->setObjectName(QStringLiteral("下移"));
+    down->setEnabled(row + 1 < recnos.size());
     const NovelShapeData shape = m_machine->shape().read();
     const RowVolume volume = volumesOfRows(recnos, shape.volumes).value(row);
     QAction *start = menu->addAction(QStringLiteral("在此处开始新卷…"), this, [this, recno = recnos[row]] {

@@ -4,6 +4,7 @@
 #include "writing_host.h"
 #include "storage/cards/card_store.h"
 #include "writer/cards/card_book_window.h"
+#include "writer/cards/card_marks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,7 +13,10 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -41,6 +45,7 @@ class CardWindowTest : public QObject
 private Q_SLOTS:
     void cardFromTheSelection();
     void mentionsAndJumps();
+    void marksFollowOneParagraph();
 };
 
 void CardWindowTest::cardFromTheSelection()
@@ -144,6 +149,77 @@ void CardWindowTest::mentionsAndJumps()
     QCOMPARE(changed.count(), 1);
     QVERIFY(cardItem(tree, QStringLiteral("刘备（4）"))); // 刘玄德 now counts as its 玄德
     QCOMPARE(host.window->cardStore()->all().first().aliases, QStringList{QStringLiteral("玄德")});
+}
+
+namespace {
+// The dotted ranges the highlighter laid on paragraph `index`: "start+length" each.
+QStringList dotted(QPlainTextEdit *content, int index)
+{
+    QStringList ranges;
+    const QTextBlock block = content->document()->findBlockByNumber(index);
+    for (const QTextLayout::FormatRange &range : block.layout()->formats())
+        if (range.format.underlineStyle() == QTextCharFormat::DotLine)
+            ranges.append(QStringLiteral("%1+%2").arg(range.start).arg(range.length));
+    return ranges;
+}
+} // namespace
+
+void CardWindowTest::marksFollowOneParagraph()
+{
+    test::WritingHost host(true, {{QStringLiteral("一"), QStringLiteral("刘备说话。\r\n\r\n无人。\r\n\r\n关羽与刘备同来。")}});
+    Card liu;
+    liu.category = QStringLiteral("人物");
+    liu.name = QStringLiteral("刘备");
+    liu.description = QStringLiteral("字玄德，涿郡人");
+    QVERIFY(host.window->cardStore()->add(liu).ok());
+    QVERIFY(host.showAndFocus(host.content));
+    const QString before = host.content->toPlainText();
+    CardMarks *marks = host.window->cardMarks();
+    QCOMPARE(marks->scannedParagraphs(), 0u);
+
+    // A card made with Ctrl+K is marked at once, in every paragraph, and the text stays as it was.
+    QTextCursor cursor(host.content->document());
+    const int guan = before.indexOf(QStringLiteral("关羽"));
+    cursor.setPosition(guan);
+    cursor.setPosition(guan + 2, QTextCursor::KeepAnchor);
+    host.content->setTextCursor(cursor);
+    QTimer::singleShot(0, [] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QTest::keyClick(QApplication::activeModalWidget()->focusWidget(), Qt::Key_Return);
+    });
+    QTest::keyClick(host.content, Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(host.window->cardStore()->all().size(), 2);
+    QTRY_COMPARE(dotted(host.content, 0), QStringList{QStringLiteral("0+2")});
+    QCOMPARE(dotted(host.content, 2), QStringList());
+    QCOMPARE(dotted(host.content, 4), QStringList({QStringLiteral("0+2"), QStringLiteral("3+2")}));
+    QCOMPARE(host.content->toPlainText(), before);
+    QCOMPARE(host.content->document()->isUndoAvailable(), false); // marking is no edit
+
+    // Typing a name into the middle paragraph: that paragraph alone is scanned again.
+    const quint64 scanned = marks->scannedParagraphs();
+    cursor = QTextCursor(host.content->document()->findBlockByNumber(2));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    host.content->setTextCursor(cursor);
+    test::typeText(host.content, QStringLiteral("刘备"));
+    QCOMPARE(marks->scannedParagraphs() - scanned, 2u); // one scan per typed character
+    QCOMPARE(marks->marksIn(2).size(), size_t(1));
+    QTRY_COMPARE(dotted(host.content, 2), QStringList{QStringLiteral("3+2")});
+    QCOMPARE(dotted(host.content, 0), QStringList{QStringLiteral("0+2")});
+    QCOMPARE(dotted(host.content, 4), QStringList({QStringLiteral("0+2"), QStringLiteral("3+2")}));
+    // Breaking the name takes its mark away.
+    QTest::keyClick(host.content, Qt::Key_Left);
+    test::typeText(host.content, QStringLiteral("之"));
+    QTRY_COMPARE(dotted(host.content, 2), QStringList());
+
+    // Hovering a mark shows the card's description.
+    host.content->ensureCursorVisible();
+    QTextCursor onName(host.content->document()->findBlockByNumber(0));
+    onName.setPosition(1);
+    const QPoint point = host.content->cursorRect(onName).center();
+    QHelpEvent hover(QEvent::ToolTip, point, host.content->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(host.content->viewport(), &hover);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), QStringLiteral("刘备（人物）\n字玄德，涿郡人"));
 }
 
 QTEST_MAIN(CardWindowTest)

@@ -11,6 +11,7 @@
 #include "storage/time_machine.h"
 #include "widgets/bundled_assets.h"
 #include "writer/auto_save_timer.h"
+#include "writer/cards/card_marks.h"
 #include "writer/chapter_list.h"
 #include "writer/chapter_paragraphs.h"
 #include "writer/chapter_session.h"
@@ -209,6 +210,8 @@ bool WritingWindow::loadChapters()
             m_list->setCurrentRow(0);
     }
     refreshShape();
+    if (CardStore *store = cardStore())
+        m_cardMarks->setCards(store->all());
     return carryOnIfFound(m_session->show(m_list->currentRow()));
 }
 

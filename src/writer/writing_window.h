@@ -20,6 +20,7 @@ class QTimer;
 namespace aurvane {
 
 class CardBookWindow;
+class CardMarks;
 class CardStore;
 class ChapterBook;
 class ChapterList;
@@ -108,6 +109,8 @@ public:
     CardStore *cardStore();
     // 设定 once it has been opened.
     CardBookWindow *cardWindow() const;
+    // The cards' names marked in `内容`.
+    CardMarks *cardMarks() const { return m_cardMarks; }
 
     WriterLayout layout() const { return m_layout; }
 
@@ -186,6 +189,7 @@ private:
     QPointer<ExportWindow> m_exportWindow;
     std::unique_ptr<CardStore> m_cards;
     QPointer<CardBookWindow> m_cardWindow;
+    CardMarks *m_cardMarks = nullptr;
 };
 
 } // namespace aurvane

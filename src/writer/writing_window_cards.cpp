@@ -8,6 +8,7 @@
 #include "storage/novel/novel_reader.h"
 #include "storage/time_machine.h"
 #include "writer/cards/card_book_window.h"
+#include "writer/cards/card_marks.h"
 #include "writer/cards/new_card_dialog.h"
 #include "writer/tools_menu.h"
 
@@ -27,6 +28,11 @@ void WritingWindow::buildCards()
             &WritingWindow::openCards);
     connect(m_tools->addTool(QStringLiteral("新建设定"), QKeySequence(Qt::CTRL | Qt::Key_K)), &QAction::triggered, this,
             &WritingWindow::newCardFromSelection);
+    m_cardMarks = new CardMarks(m_content, m_paragraphs, this);
+    connect(this, &WritingWindow::cardsChanged, this, [this] {
+        if (CardStore *store = cardStore())
+            m_cardMarks->setCards(store->all());
+    });
 }
 
 CardStore *WritingWindow::cardStore()

@@ -35,6 +35,8 @@ metrics+=("replace_novel_1000_hits_ms ms 500")
 metrics+=("export_epub_5m_ms ms 3000" "export_docx_5m_ms ms 3000" "export_txt_5m_ms ms 500")
 metrics+=("history_1m_chapter_100_versions_mb MB 5")
 metrics+=("restore_1m_from_delta_ms ms 100")
+# The novel's shape and the 设定 book.
+metrics+=("mentions_novel_5m_500_cards_ms ms 300" "move_chapter_1600_ms ms 300")
 
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT

@@ -73,6 +73,19 @@ void clickRow(test::WritingHost &host, int row, Qt::KeyboardModifiers modifiers 
     QTest::mouseClick(host.list->viewport(), Qt::LeftButton, modifiers, host.list->visualItemRect(host.list->item(row)).center());
 }
 
+// The program directory's two databases opened as a start of the program opens them.
+struct OpenNovel {
+    TimeMachine machine;
+    ChapterBook book;
+    bool open()
+    {
+        if (!machine.open() || !book.open(paths::chapterDatabase()))
+            return false;
+        reconcileChapterIdentities(book, machine);
+        return true;
+    }
+};
+
 // Each row's mark as the list draws it: state number, or '|' before the name where a volume opens.
 QStringList marks(const test::WritingHost &host)
 {
@@ -233,15 +246,12 @@ void NovelShapeTest::volumesThroughAddDeleteAndCompaction()
     host.window->finishWriting();
     host.window.reset();
     host.machine.close();
-    TimeMachine again;
+    OpenNovel again;
     QVERIFY(again.open());
-    ChapterBook book;
-    QVERIFY(book.open(paths::chapterDatabase()));
-    reconcileChapterIdentities(book, again);
-    const QList<qint64> recnos = book.liveRecordIds();
+    const QList<qint64> recnos = again.book.liveRecordIds();
     QCOMPARE(recnos.size(), 5);
     QStringList ranges;
-    const NovelShapeData shape = again.shape().read();
+    const NovelShapeData shape = again.machine.shape().read();
     for (const RowVolume &row : aurvane::volumesOfRows(recnos, shape.volumes))
         ranges.append(shape.volumes.value(row.volume).name);
     QCOMPARE(ranges, QStringList({QStringLiteral("第一卷 潜龙"), QStringLiteral("第一卷 潜龙"), QStringLiteral("第二卷 云涌"),
@@ -255,15 +265,12 @@ void NovelShapeTest::listCommandShowsVolumeAndState()
                         {QStringLiteral("第二章"), QStringLiteral("六")}});
     dir.createFolders();
     {
-        TimeMachine machine;
-        QVERIFY(machine.open());
-        ChapterBook book;
-        QVERIFY(book.open(paths::chapterDatabase()));
-        reconcileChapterIdentities(book, machine);
-        const QList<qint64> recnos = book.liveRecordIds();
-        QVERIFY(machine.shape().startVolume(recnos[1], QStringLiteral("第一卷\t起")).ok());
-        QVERIFY(machine.shape().setState({recnos[0]}, ChapterState::Published).ok());
-        QVERIFY(machine.shape().setState({recnos[2]}, ChapterState::Banked).ok());
+        OpenNovel novel;
+        QVERIFY(novel.open());
+        const QList<qint64> recnos = novel.book.liveRecordIds();
+        QVERIFY(novel.machine.shape().startVolume(recnos[1], QStringLiteral("第一卷\t起")).ok());
+        QVERIFY(novel.machine.shape().setState({recnos[0]}, ChapterState::Published).ok());
+        QVERIFY(novel.machine.shape().setState({recnos[2]}, ChapterState::Banked).ok());
     }
     QVERIFY(!test::installProgramCopy(dir.path()).isEmpty());
     const auto before = test::snapshotTree(dir.path());
@@ -365,15 +372,12 @@ void NovelShapeTest::moveCarriesTextVersionsStateAndVolumes()
         QCOMPARE(columns.text(0), QStringLiteral("recno,deleted,姓名,学号"));
     }
     sqlite3_close(db);
-    TimeMachine again;
+    OpenNovel again;
     QVERIFY(again.open());
-    ChapterBook book;
-    QVERIFY(book.open(paths::chapterDatabase()));
-    reconcileChapterIdentities(book, again);
-    QCOMPARE(newestVersions(again, book.liveRecordIds()),
+    QCOMPARE(newestVersions(again.machine, again.book.liveRecordIds()),
              QStringList({QStringLiteral("旧4"), QStringLiteral("正文5新续"), QStringLiteral("旧2"), QStringLiteral("旧3"),
                           QStringLiteral("旧1")})); // the version taken on leaving is the moved chapter's
-    QCOMPARE(again.shape().read().stateOf(book.liveRecordIds()[1]), ChapterState::Banked);
+    QCOMPARE(again.machine.shape().read().stateOf(again.book.liveRecordIds()[1]), ChapterState::Banked);
 }
 
 void NovelShapeTest::moveUpAndDownFromTheMenu()
@@ -411,12 +415,10 @@ void NovelShapeTest::crashBetweenTheTwoFiles()
     dir.createDatabase(same);
     dir.createFolders();
     {
-        TimeMachine machine;
-        QVERIFY(machine.open());
-        ChapterBook book;
-        QVERIFY(book.open(paths::chapterDatabase()));
-        reconcileChapterIdentities(book, machine);
-        const QList<qint64> recnos = book.liveRecordIds();
+        OpenNovel novel;
+        QVERIFY(novel.open());
+        TimeMachine &machine = novel.machine;
+        const QList<qint64> recnos = novel.book.liveRecordIds();
         for (int i = 0; i < 4; ++i)
             QVERIFY(machine.versions().take(recnos[i], QStringLiteral("无题"), QStringLiteral("正文%1").arg(i + 1),
                                             VersionReason::Daily));
@@ -428,7 +430,7 @@ void NovelShapeTest::crashBetweenTheTwoFiles()
         if (!chapterDatabaseWritten)
             QVERIFY(execute(paths::chapterDatabase(),
                             "CREATE TRIGGER crash BEFORE UPDATE ON records BEGIN SELECT RAISE(ABORT, 'crash'); END;"));
-        const MoveOutcome outcome = moveChapter(book, &machine, 3, 0);
+        const MoveOutcome outcome = moveChapter(novel.book, &machine, 3, 0);
         QCOMPARE(outcome.moved, chapterDatabaseWritten);
         QVERIFY(!outcome.problem.isEmpty());
     }
@@ -437,11 +439,8 @@ void NovelShapeTest::crashBetweenTheTwoFiles()
         QVERIFY(execute(paths::chapterDatabase(), "DROP TRIGGER crash;"));
 
     // The next start settles the move: each chapter's versions are found on the record holding its text.
-    TimeMachine machine;
-    QVERIFY(machine.open());
-    ChapterBook book;
-    QVERIFY(book.open(paths::chapterDatabase()));
-    reconcileChapterIdentities(book, machine);
+    OpenNovel novel;
+    QVERIFY(novel.open());
     const QStringList texts = chapterDatabaseWritten
                                   ? QStringList{QStringLiteral("正文4"), QStringLiteral("正文1"), QStringLiteral("正文2"), QStringLiteral("正文3")}
                                   : QStringList{QStringLiteral("正文1"), QStringLiteral("正文2"), QStringLiteral("正文3"), QStringLiteral("正文4")};
@@ -449,8 +448,8 @@ void NovelShapeTest::crashBetweenTheTwoFiles()
     for (const QString &row : storedChapters())
         stored.append(row.section(u'=', 1));
     QCOMPARE(stored, texts);
-    QCOMPARE(newestVersions(machine, book.liveRecordIds()), texts);
-    SqliteStatement left(machine.database().handle(), "SELECT count(*) FROM chapter_moves");
+    QCOMPARE(newestVersions(novel.machine, novel.book.liveRecordIds()), texts);
+    SqliteStatement left(novel.machine.database().handle(), "SELECT count(*) FROM chapter_moves");
     QVERIFY(left.next());
     QCOMPARE(left.integer(0), 0);
 }

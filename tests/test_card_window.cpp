@@ -142,6 +142,23 @@ void CardWindowTest::mentionsAndJumps()
     QTRY_COMPARE(host.list->currentRow(), 0);
     QCOMPARE(host.content->textCursor().selectedText(), QStringLiteral("刘备"));
 
+    // Written meanwhile in the chapter: back in 设定 the counts follow, and an unsaved edit stays.
+    QTest::keyClick(host.content, Qt::Key_End);
+    test::typeText(host.content, QStringLiteral("刘备"));
+    window->findChild<QLineEdit *>(QStringLiteral("简介"))->setText(QStringLiteral("未保存"));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_VERIFY(cardItem(tree, QStringLiteral("刘备（5）")));
+    QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("简介"))->text(), QStringLiteral("未保存"));
+    QCOMPARE(places->item(0)->text(), QStringLiteral("1. 第一章 桃园 · 3 处"));
+    host.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(host.window.get()));
+    QTest::keyClick(host.content, Qt::Key_Backspace);
+    QTest::keyClick(host.content, Qt::Key_Backspace);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_VERIFY(cardItem(tree, QStringLiteral("刘备（4）")));
+
     // A card renamed in the window: its mentions follow the new name.
     window->findChild<QLineEdit *>(QStringLiteral("别名"))->setText(QStringLiteral("玄德"));
     QSignalSpy changed(host.window.get(), &WritingWindow::cardsChanged);

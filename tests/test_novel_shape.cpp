@@ -113,6 +113,8 @@ private Q_SLOTS:
     void listCommandShowsVolumeAndState();
     void moveCarriesTextVersionsStateAndVolumes();
     void moveUpAndDownFromTheMenu();
+    void dropRow_data();
+    void dropRow();
     void crashBetweenTheTwoFiles_data();
     void crashBetweenTheTwoFiles();
 };
@@ -395,6 +397,41 @@ void NovelShapeTest::moveUpAndDownFromTheMenu()
                                                 QStringLiteral("第2章=正文2")}));
     QCOMPARE(host.list->item(2)->text(), QStringLiteral("第2章"));
     QCOMPARE(host.list->currentRow(), 2);
+}
+
+void NovelShapeTest::dropRow_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("onto");
+    QTest::addColumn<bool>("below");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("up onto a row") << 3 << 0 << false << 0;
+    QTest::newRow("up below a row") << 3 << 0 << true << 1;
+    QTest::newRow("down onto a row") << 0 << 2 << false << 1;
+    QTest::newRow("down below the last") << 0 << 3 << true << 3;
+    QTest::newRow("past the rows") << 1 << -1 << false << 3;
+}
+
+void NovelShapeTest::dropRow()
+{
+    QFETCH(int, from);
+    QFETCH(int, onto);
+    QFETCH(bool, below);
+    QFETCH(int, expected);
+    test::WritingHost host(true, numbered(4));
+    QVERIFY(host.showAndFocus(host.list));
+    auto *list = static_cast<ChapterList *>(host.list);
+    QCOMPARE(list->dragDropMode(), QAbstractItemView::InternalMove);
+    const QPoint at = onto >= 0 ? list->visualItemRect(list->item(onto)).center()
+                                : list->visualItemRect(list->item(3)).bottomLeft() + QPoint(2, 40);
+    const int to = list->dropRow(from, at, below);
+    QCOMPARE(to, expected);
+    // The window moves the chapter the list asks for.
+    clickRow(host, from);
+    Q_EMIT list->moveRequested(from, to);
+    QCOMPARE(host.list->item(to)->text(), QStringLiteral("第%1章").arg(from + 1));
+    QCOMPARE(storedChapters().value(to), QStringLiteral("第%1章=正文%1").arg(from + 1));
+    QCOMPARE(host.list->currentRow(), to);
 }
 
 void NovelShapeTest::crashBetweenTheTwoFiles_data()

@@ -59,17 +59,22 @@ QList<int> ChapterList::selectedRowsInOrder() const
     return rows;
 }
 
+int ChapterList::dropRow(int from, const QPoint &position, bool belowRow) const
+{
+    const QModelIndex target = indexAt(position);
+    int to = target.isValid() ? target.row() : count() - 1;
+    if (target.isValid() && belowRow)
+        ++to;
+    // A row dropped below itself lands one row higher once it is taken out.
+    if (target.isValid() && to > from)
+        --to;
+    return qBound(0, to, count() - 1);
+}
+
 void ChapterList::dropEvent(QDropEvent *event)
 {
     const int from = currentRow();
-    const QModelIndex target = indexAt(event->position().toPoint());
-    int to = target.isValid() ? target.row() : count() - 1;
-    if (target.isValid() && dropIndicatorPosition() == QAbstractItemView::BelowItem)
-        ++to;
-    // A row dropped below itself lands one row higher once it is taken out.
-    if (to > from)
-        --to;
-    to = qBound(0, to, count() - 1);
+    const int to = dropRow(from, event->position().toPoint(), dropIndicatorPosition() == QAbstractItemView::BelowItem);
     // The view must not move or remove the rows itself: the chapters move first, then the names.
     event->setDropAction(Qt::IgnoreAction);
     event->accept();

@@ -22,6 +22,9 @@ public:
 
     // The list rows, counted from 0, of the selected chapters in list order.
     QList<int> selectedRowsInOrder() const;
+    // Where the chapter in row `from` lands when dropped at `position` (in the viewport), onto or above
+    // the row there, or below it: its row once moved.
+    int dropRow(int from, const QPoint &position, bool belowRow) const;
 
 Q_SIGNALS:
     // A chapter was dropped: the chapter in row `from` is to sit in row `to` (rows as before the move).

@@ -116,12 +116,22 @@ bool CardBookWindow::event(QEvent *event)
         m_textChanged = true;
     if (event->type() == QEvent::WindowActivate && m_textChanged) {
         m_textChanged = false;
-        reload(m_currentId);
+        recount();
     }
     return QWidget::event(event);
 }
 
 void CardBookWindow::reload(qint64 select)
+{
+    m_currentId = select;
+    recount();
+    if (select > 0)
+        showCard(select);
+    else
+        newCard();
+}
+
+void CardBookWindow::recount()
 {
     m_cards = m_store->all();
     m_mentions.clear();
@@ -132,12 +142,11 @@ void CardBookWindow::reload(qint64 select)
             m_mentions.insert(m_cards[i].id, counts[i]);
     }
     m_summary->setToolTip(chapters ? QString() : chapters.message());
-    m_currentId = select;
     fillTree();
-    if (select > 0)
-        showCard(select);
-    else
-        newCard();
+    for (const Card &card : std::as_const(m_cards)) {
+        if (card.id == m_currentId)
+            showMentions(card);
+    }
 }
 
 void CardBookWindow::fillTree()

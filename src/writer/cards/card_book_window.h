@@ -48,6 +48,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // The cards and their counts read again; the fields being edited stay as they are.
+    void recount();
     void fillTree();
     void applyFilter();
     void showCard(qint64 id);

@@ -28,8 +28,12 @@ public:
         if (state != 0) {
             // 存稿 green, 已发布 grey: a dot at the row's right end.
             const QColor colour = state == 1 ? QColor(40, 150, 60) : QColor(150, 150, 150);
+            // A long name runs past the visible part of the row: the dot stays in sight.
+            int right = option.rect.right();
+            if (const auto *view = qobject_cast<const QAbstractItemView *>(option.widget))
+                right = qMin(right, view->viewport()->width() - 1);
             const int size = 6;
-            const QRect dot(option.rect.right() - size - 3, option.rect.center().y() - size / 2, size, size);
+            const QRect dot(right - size - 3, option.rect.center().y() - size / 2, size, size);
             painter->setRenderHint(QPainter::Antialiasing);
             painter->setPen(Qt::NoPen);
             painter->setBrush(colour);

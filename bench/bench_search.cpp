@@ -39,14 +39,6 @@ constexpr int kReplaceRuns = 9;
 // A frequent two-character word of the corpus (宝玉: thousands of hits in five million characters).
 const QString kFrequent = QStringLiteral("宝玉");
 
-QList<ChapterRecord> corpusRecords(int chapters, qint64 characters)
-{
-    QList<ChapterRecord> records;
-    for (const auto &chapter : test::corpusNovel(chapters, characters))
-        records.append({chapter.first, QString(chapter.second).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))});
-    return records;
-}
-
 // One character typed, as an input method commits it.
 void typeCharacter(QWidget *box, const QString &character)
 {

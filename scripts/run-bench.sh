@@ -39,6 +39,8 @@ metrics+=("restore_1m_from_delta_ms ms 100")
 metrics+=("layout_100k_ms ms 50")
 metrics+=("check_novel_5m_20k_terms_ms ms 300")
 metrics+=("terms_load_20k_ms ms 50")
+# The novel's shape and the 设定 book.
+metrics+=("mentions_novel_5m_500_cards_ms ms 300" "move_chapter_1600_ms ms 300")
 
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT

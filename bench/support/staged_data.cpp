@@ -1,6 +1,7 @@
 #include "staged_data.h"
 
 #include "chapter_text.h"
+#include "corpus.h"
 #include "platform/program_dir.h"
 #include "platform/record_database.h"
 #include "platform/text_codec.h"
@@ -65,6 +66,14 @@ QList<ChapterRecord> chapterList(int count, const QString &firstText, qsizetype 
     for (int n = 1; n <= count; ++n)
         chapters.append({QStringLiteral("第%1章").arg(n), n == 1 ? firstText : other});
     return chapters;
+}
+
+QList<ChapterRecord> corpusRecords(int chapters, qint64 characters)
+{
+    QList<ChapterRecord> records;
+    for (const auto &chapter : test::corpusNovel(chapters, characters))
+        records.append({chapter.first, QString(chapter.second).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))});
+    return records;
 }
 
 } // namespace aurvane::bench

@@ -31,6 +31,10 @@ struct ChapterRecord {
 // Writes 小说数据/data.edb under `programDir` in one transaction, in the program's record format.
 bool createChapterDatabase(const QString &programDir, const QList<ChapterRecord> &chapters);
 
+// A novel of `chapters` chapters and about `characters` characters cut from the corpus (test::corpusNovel),
+// in widget form.
+QList<ChapterRecord> corpusRecords(int chapters, qint64 characters);
+
 // `count` chapters named "第n章", the first with `firstText`, the others with `otherLength` characters.
 QList<ChapterRecord> chapterList(int count, const QString &firstText, qsizetype otherLength);
 

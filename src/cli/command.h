@@ -38,5 +38,6 @@ int runList(const Invocation &call);
 int runSearch(const Invocation &call);
 int runExport(const Invocation &call);
 int runCheck(const Invocation &call);
+int runCards(const Invocation &call);
 
 } // namespace aurvane::cli

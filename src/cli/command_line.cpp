@@ -19,6 +19,7 @@ constexpr cli::Command kCommands[] = {
     {"search", "在全部章节的章名和正文中查找：序号、章名、正文|章名、位置、上下文", cli::runSearch},
     {"export", "导出作品为 EPUB、DOCX 或 TXT 文件", cli::runExport},
     {"check", "发布前检查：每行一条，序号、章名、位置、类别、摘录；--chapters A-B 只查一段", cli::runCheck},
+    {"cards", "列出全部设定：名称、分类、别名、出现次数、首次与最后出现的章节序号", cli::runCards},
 };
 
 const cli::Command *findCommand(const char *name)

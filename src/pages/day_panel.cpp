@@ -22,9 +22,10 @@ DayPanel::DayPanel(QWidget *parent)
 {
     setObjectName(QStringLiteral("日更"));
     m_progress->setGeometry(0, 0, kTextWidth, 22);
-    m_streak = addLine(QStringLiteral("连续天数"), 25);
-    m_week = addLine(QStringLiteral("本周字数"), 44);
-    m_speed = addLine(QStringLiteral("速度"), 63);
+    m_streak = addLine(QStringLiteral("连续天数"), 23);
+    m_week = addLine(QStringLiteral("本周字数"), 38);
+    m_speed = addLine(QStringLiteral("速度"), 53);
+    m_bank = addLine(QStringLiteral("存稿"), 68);
     m_calendar->move(kTextWidth + 10, 2);
 
     const int buttonsLeft = m_calendar->geometry().right() + 20;
@@ -40,7 +41,7 @@ QLabel *DayPanel::addLine(const QString &name, int top)
 {
     auto *label = new QLabel(this);
     label->setObjectName(name);
-    label->setGeometry(0, top, kTextWidth, 17);
+    label->setGeometry(0, top, kTextWidth, 15);
     QFont small = label->font();
     small.setPixelSize(12);
     label->setFont(small);
@@ -69,6 +70,11 @@ void DayPanel::setFigures(const DayHistory &history, const DaySettings &settings
     m_speed->setText(QStringLiteral("速度 今日 %1 · 近7天 %2")
                          .arg(speedText(history.speedPerHour(1)), speedText(history.speedPerHour(7))));
     m_calendar->setHistory(history, settings.goal);
+}
+
+void DayPanel::setBank(int chapters, qint64 characters, qint64 days)
+{
+    m_bank->setText(bankText(chapters, characters, days));
 }
 
 } // namespace aurvane

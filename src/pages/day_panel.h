@@ -22,6 +22,8 @@ public:
     explicit DayPanel(QWidget *parent = nullptr);
 
     void setFigures(const DayHistory &history, const DaySettings &settings);
+    // The 存稿 line: the banked chapters, their characters and the days they cover.
+    void setBank(int chapters, qint64 characters, qint64 days);
     // The companion database could not be opened: the panel says so in place of the figures.
     void showUnavailable(const QString &reason);
 
@@ -39,6 +41,7 @@ private:
     QLabel *m_streak;
     QLabel *m_week;
     QLabel *m_speed;
+    QLabel *m_bank;
     WritingCalendar *m_calendar;
     QPushButton *m_settings;
     QPushButton *m_export;

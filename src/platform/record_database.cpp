@@ -276,6 +276,17 @@ QList<qint64> RecordDatabase::recordIds() const
     return ids;
 }
 
+QList<qint64> RecordDatabase::liveRecordIds() const
+{
+    QList<qint64> ids;
+    ids.reserve(qsizetype(m_rows.size()));
+    for (const Row &row : m_rows) {
+        if (!row.deleted)
+            ids.append(row.recno);
+    }
+    return ids;
+}
+
 QString RecordDatabase::readName() const
 {
     const Row *row = current();

@@ -63,6 +63,8 @@ public:
     qint64 recordId() const;
     // Every record's recno in record order, deleted ones included.
     QList<qint64> recordIds() const;
+    // The same of the records without the deleted mark: the chapter list's rows.
+    QList<qint64> liveRecordIds() const;
 
     QString readName() const;
     QByteArray readText() const;

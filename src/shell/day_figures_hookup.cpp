@@ -5,7 +5,10 @@
 #include "storage/companion_database.h"
 #include "storage/data_paths.h"
 #include "storage/day_history.h"
+#include "storage/novel/novel_reader.h"
+#include "storage/shape/banked_chapters.h"
 #include "widgets/today_progress.h"
+#include "writer/model/live_count.h"
 #include "writer/day_recorder.h"
 #include "writer/day_settings_dialog.h"
 
@@ -33,6 +36,7 @@ Result<> DayFiguresHookup::start(CompanionDatabase *db)
 {
     if (!db->isOpen())
         return Result<>::failure(QStringLiteral("无法使用“%1”。").arg(QDir::toNativeSeparators(db->path())));
+    m_db = db;
     m_recorder = std::make_unique<DayRecorder>(db);
     return m_recorder->start(paths::chapterDatabase());
 }
@@ -44,6 +48,7 @@ void DayFiguresHookup::showOn(DayPanel *panel, QWidget *window)
     window->installEventFilter(this);
     connect(m_recorder.get(), &DayRecorder::todayChanged, this, &DayFiguresHookup::refreshPanel);
     connect(m_recorder.get(), &DayRecorder::settingsChanged, this, &DayFiguresHookup::refreshPanel);
+    connect(m_recorder.get(), &DayRecorder::settingsChanged, this, &DayFiguresHookup::refreshBank);
     connect(panel, &DayPanel::settingsRequested, this, [this] { editDaySettings(m_window, m_recorder.get()); });
     connect(panel, &DayPanel::exportRequested, this, [this] { exportDayRecord(m_window, m_recorder->days()); });
     panel->progress()->setProblem(m_recorder->writeError());
@@ -51,6 +56,21 @@ void DayFiguresHookup::showOn(DayPanel *panel, QWidget *window)
     panel->show();
     m_panelStale = true;
     refreshPanel();
+    refreshBank();
+}
+
+void DayFiguresHookup::refreshBank()
+{
+    if (!m_panel || !m_db || !m_db->isOpen())
+        return;
+    if (!m_novel)
+        m_novel = std::make_unique<NovelReader>(paths::chapterDatabase());
+    const Result<QList<NovelChapter>> chapters = m_novel->chapters();
+    if (!chapters)
+        return; // the line keeps what it said; the writing window reports a chapter database that fails
+    const BankedChapters bank = bankedChapters(chapters.value(), readNovelShape(m_db->handle()),
+                                               [](QStringView text) { return qint64(liveCount(text)); });
+    m_panel->setBank(bank.chapters, bank.characters, bank.daysAt(m_recorder->settings().goal));
 }
 
 void DayFiguresHookup::refreshPanel()
@@ -79,9 +99,13 @@ void DayFiguresHookup::updatePanel()
 
 bool DayFiguresHookup::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window && m_panelStale
-        && (event->type() == QEvent::EnabledChange || event->type() == QEvent::WindowActivate))
-        refreshPanel();
+    if (watched == m_window && (event->type() == QEvent::EnabledChange || event->type() == QEvent::WindowActivate)) {
+        if (m_panelStale)
+            refreshPanel();
+        // The states change in the writing window, while the main window waits behind it.
+        if (m_window->isEnabled() && m_window->isActiveWindow())
+            refreshBank();
+    }
     return QObject::eventFilter(watched, event);
 }
 

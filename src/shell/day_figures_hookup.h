@@ -13,6 +13,7 @@ namespace aurvane {
 class CompanionDatabase;
 class DayPanel;
 class DayRecorder;
+class NovelReader;
 
 // Brings the daily figures up beside the windows: the companion database, the recorder, and the home
 // page's panel with its settings and export buttons. Without the database the program writes on
@@ -32,6 +33,8 @@ public:
     // The panel shows the figures; `window` is the main window it lives in (dialogs open over it, and
     // while it is disabled the panel is brought up to date only when it takes the input again).
     void showOn(DayPanel *panel, QWidget *window);
+    // The 存稿 line again (chapter states changed, or the main window takes the input again).
+    void refreshBank();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -40,6 +43,8 @@ private:
     void refreshPanel();
     void updatePanel();
 
+    CompanionDatabase *m_db = nullptr;
+    std::unique_ptr<NovelReader> m_novel; // the banked chapters' texts, kept decoded between reads
     std::unique_ptr<DayRecorder> m_recorder;
     QPointer<DayPanel> m_panel;
     QPointer<QWidget> m_window;

@@ -44,6 +44,8 @@ public:
     Chapter chapter(qint64 recno) const;
     // Every record's recno in record order, for the chapter list's rows.
     QList<qint64> recordIds() const { return m_db.recordIds(); }
+    // The live records' recnos in record order: the recno of each row of the chapter list.
+    QList<qint64> liveRecordIds() const { return m_db.liveRecordIds(); }
 
     // Writes the selected chapter: the name unchanged, the text as stored (GB18030, CR LF, its leading
     // spaces already removed).

@@ -145,6 +145,30 @@ void ChapterIdentities::removed(qint64 recno)
         m_byRecno.remove(recno);
 }
 
+bool ChapterIdentities::reassign(const QList<qint64> &recnos, const QList<qint64> &ids)
+{
+    dropStaleCache();
+    if (!m_db->isOpen() || recnos.size() != ids.size())
+        return false;
+    // Off their records first: a record is held by one live chapter at a time.
+    for (const qint64 id : ids) {
+        SqliteStatement clear(m_db->handle(), "UPDATE chapters SET recno = NULL WHERE id = ?1");
+        clear.bind(1, id);
+        if (clear.step() != SQLITE_DONE)
+            return false;
+    }
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        SqliteStatement place(m_db->handle(), "UPDATE chapters SET recno = ?2 WHERE id = ?1");
+        place.bind(1, ids[i]);
+        place.bind(2, recnos[i]);
+        if (place.step() != SQLITE_DONE)
+            return false;
+    }
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        m_byRecno.insert(recnos[i], ids[i]);
+    return true;
+}
+
 void ChapterIdentities::noteSeen(qint64 id, const QString &name, const QByteArray &textHash)
 {
     if (!m_db->isOpen() || id <= 0)

@@ -39,6 +39,9 @@ public:
     qint64 appended(qint64 recno, qint64 reuseId = 0);
     // A record the program is about to mark deleted: its chapter is retired.
     void removed(qint64 recno);
+    // Chapters that changed records (a move): the chapter `ids[i]` now sits on `recnos[i]`. Runs inside
+    // the caller's transaction; false when a write failed.
+    bool reassign(const QList<qint64> &recnos, const QList<qint64> &ids);
     // What the record held the last time a version was taken or the chapter left.
     void noteSeen(qint64 id, const QString &name, const QByteArray &textHash);
 

@@ -61,6 +61,34 @@ constexpr CompanionMigration kMigrations[] = {
      "ALTER TABLE texts ADD COLUMN depth INTEGER NOT NULL DEFAULT 0;"
      "CREATE INDEX texts_by_base ON texts(base) WHERE base IS NOT NULL;"},
     {"publishing: layout and check settings, findings set aside", kPublishSchema},
+    {"the novel's shape: chapter states, volumes, a move in progress, the cards of the 设定 book",
+     // A chapter without a row is a draft. A volume runs from its first chapter to the next volume's.
+     "CREATE TABLE chapter_states ("
+     " chapter INTEGER PRIMARY KEY REFERENCES chapters(id),"
+     " state INTEGER NOT NULL);"
+     "CREATE TABLE volumes ("
+     " id INTEGER PRIMARY KEY,"
+     " first_chapter INTEGER NOT NULL UNIQUE REFERENCES chapters(id),"
+     " name TEXT NOT NULL);"
+     // Where each chapter of a move lands, written before data.edb changes and dropped once the
+     // chapters follow: a start that finds rows here settles the move one way or the other.
+     // Each record's name and stored text before and after, to tell which of the two data.edb holds.
+     "CREATE TABLE chapter_moves ("
+     " recno INTEGER PRIMARY KEY,"
+     " chapter INTEGER NOT NULL REFERENCES chapters(id),"
+     " name TEXT NOT NULL,"
+     " stored_hash BLOB NOT NULL,"
+     " was_name TEXT NOT NULL,"
+     " was_hash BLOB NOT NULL);"
+     // Aliases one per line.
+     "CREATE TABLE cards ("
+     " id INTEGER PRIMARY KEY,"
+     " category TEXT NOT NULL,"
+     " name TEXT NOT NULL,"
+     " aliases TEXT NOT NULL DEFAULT '',"
+     " description TEXT NOT NULL DEFAULT '',"
+     " notes TEXT NOT NULL DEFAULT '',"
+     " created INTEGER NOT NULL);"},
 };
 } // namespace
 

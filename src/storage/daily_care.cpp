@@ -2,6 +2,7 @@
 
 #include "storage/chapter_book.h"
 #include "storage/database_backup.h"
+#include "storage/shape/chapter_mover.h"
 #include "storage/time_machine.h"
 
 namespace aurvane {
@@ -10,6 +11,8 @@ void reconcileChapterIdentities(ChapterBook &book, TimeMachine &machine)
 {
     if (!machine.isOpen())
         return;
+    // A move a crash cut short is settled before any record is taken for the chapter on it.
+    settleInterruptedMove(book, machine);
     // At start-up no record bears the deleted mark: the rows and the records are the same list.
     const QStringList names = book.fill();
     const QList<qint64> recnos = book.recordIds();

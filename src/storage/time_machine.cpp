@@ -11,6 +11,7 @@ TimeMachine::TimeMachine(WallClock clock, CharacterCounter counter)
     , m_identities(&m_db, m_clock)
     , m_versions(&m_db, &m_identities, m_clock, counter)
     , m_recycleBin(&m_db, &m_identities, m_clock, counter)
+    , m_shape(&m_db, &m_identities)
 {
 }
 

@@ -5,6 +5,7 @@
 #include "storage/clock.h"
 #include "storage/companion_database.h"
 #include "storage/recycle_bin.h"
+#include "storage/shape/novel_shape.h"
 #include "storage/version_store.h"
 
 namespace aurvane {
@@ -26,6 +27,8 @@ public:
     ChapterIdentities &identities() { return m_identities; }
     VersionStore &versions() { return m_versions; }
     RecycleBin &recycleBin() { return m_recycleBin; }
+    // The chapters' states and the volumes, on the same identities.
+    NovelShape &shape() { return m_shape; }
     QDateTime now() const { return m_clock(); }
 
     // True the first time it is asked on a calendar day for `what` (then marked done for the day).
@@ -43,6 +46,7 @@ private:
     ChapterIdentities m_identities;
     VersionStore m_versions;
     RecycleBin m_recycleBin;
+    NovelShape m_shape;
 };
 
 } // namespace aurvane

@@ -49,4 +49,10 @@ QString dayTooltip(const DayFigures &figures)
     return text;
 }
 
+QString bankText(int chapters, qint64 characters, qint64 days)
+{
+    return QStringLiteral("存稿 %1 章 · %2 字 · 约 %3 天").arg(groupedNumber(chapters), groupedNumber(characters),
+                                                             groupedNumber(days));
+}
+
 } // namespace aurvane

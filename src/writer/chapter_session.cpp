@@ -76,6 +76,16 @@ void ChapterSession::update()
     }
 }
 
+void ChapterSession::followMove(int row)
+{
+    if (!m_book || !m_book->select(row))
+        return;
+    m_shownRow = row;
+    m_shownRecno = m_book->selectedRecordId();
+    const QSignalBlocker blocker(m_list);
+    m_list->setCurrentRow(row);
+}
+
 void ChapterSession::writeAndVersionShown()
 {
     // The chapter being left keeps what was typed since the last tick.
@@ -184,8 +194,11 @@ void ChapterSession::arrive(int row, qint64 recno, const Chapter &chapter, Leavi
     // The record holds what the boxes show (see update() for a list item with leading spaces).
     m_textDirty = false;
     m_nameDirty = false;
-    const QSignalBlocker blocker(m_list);
-    m_list->setCurrentRow(row);
+    // A click that made the row current keeps the other chapters selected with it (Ctrl, Shift).
+    if (m_list->currentRow() != row) {
+        const QSignalBlocker blocker(m_list);
+        m_list->setCurrentRow(row);
+    }
 }
 
 void ChapterSession::reveal(const TextRange &range)

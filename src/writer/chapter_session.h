@@ -58,6 +58,10 @@ public:
     // recycle bin (`recycleEntry` > 0) keeps its versions.
     void showRestored(const QString &name, const QString &text, qint64 recycleEntry);
 
+    // The chapters moved between records (the chapter on screen too, perhaps): it stays on screen,
+    // now in list row `row`. The boxes must have been written before the move.
+    void followMove(int row);
+
     // Writes the boxes into the record of the chapter on screen when they changed since the last
     // write, and keeps its list item's name up to date. Stays unwritten on failure (the notice says
     // so): the next call tries again.

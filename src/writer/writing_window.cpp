@@ -2,6 +2,7 @@
 
 #include "platform/end_program.h"
 #include "platform/gui/message_box.h"
+#include "storage/cards/card_store.h"
 #include "storage/chapter_book.h"
 #include "storage/data_paths.h"
 #include "storage/daily_care.h"
@@ -11,6 +12,8 @@
 #include "widgets/bundled_assets.h"
 #include "widgets/unnamed_item_delegate.h"
 #include "writer/auto_save_timer.h"
+#include "writer/cards/card_marks.h"
+#include "writer/chapter_list.h"
 #include "writer/chapter_paragraphs.h"
 #include "writer/chapter_session.h"
 #include "writer/chapter_text_edit.h"
@@ -77,15 +80,15 @@ WritingWindow::WritingWindow(ChapterBook *book, QWidget *parent)
 void WritingWindow::buildControls()
 {
     // Created bottom-most first: a control made later lies above the ones made before it.
-    m_list = new QListWidget(this);
+    m_list = new ChapterList(this);
     m_list->setObjectName(QStringLiteral("列表框"));
     m_list->setFont(songFont(15, false));
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     // Every item is a one-line name in one font: one measured item sizes them all, instead of a text
     // layout per chapter when the list of a long novel is first shown.
     m_list->setUniformItemSizes(true);
     m_list->setItemDelegate(new UnnamedItemDelegate(m_list)); // a chapter without a name is no blank row
     connect(m_list, &QListWidget::currentRowChanged, this, &WritingWindow::selectChapter);
+    connect(m_list, &ChapterList::moveRequested, this, &WritingWindow::moveChapter);
 
     m_newButton = new QPushButton(QStringLiteral("新增"), this);
     m_newButton->setObjectName(QStringLiteral("新增章节"));
@@ -171,6 +174,7 @@ void WritingWindow::buildControls()
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list, &QWidget::customContextMenuRequested, this, &WritingWindow::showChapterMenu);
     buildSearch();
+    buildCards();
     m_content->setFocus(); // the author starts typing into the chapter at once
     m_updateTimer->start();
 }
@@ -209,6 +213,9 @@ bool WritingWindow::loadChapters()
         if (!names.isEmpty())
             m_list->setCurrentRow(0);
     }
+    refreshShape();
+    if (CardStore *store = cardStore())
+        m_cardMarks->setCards(store->all());
     return carryOnIfFound(m_session->show(m_list->currentRow()));
 }
 
@@ -269,6 +276,7 @@ void WritingWindow::newChapter()
     if (!m_book)
         return;
     m_session->showNew();
+    refreshShape();
 }
 
 void WritingWindow::deleteChapter()
@@ -283,7 +291,12 @@ void WritingWindow::deleteChapter()
         return;
     if (!m_book)
         return;
+    // A volume the chapter opens passes to the chapter that follows it.
+    const QList<qint64> rows = m_book->liveRecordIds();
+    if (m_machine && k < rows.size())
+        m_machine->shape().passVolumeOn(rows[k], k + 1 < rows.size() ? rows[k + 1] : 0);
     carryOnIfFound(m_session->removeShown());
+    refreshShape();
 }
 
 void WritingWindow::applyWideList()

@@ -2,6 +2,7 @@
 
 #include "platform/result.h"
 #include "storage/novel/novel_reader.h"
+#include "storage/shape/novel_shape.h"
 #include "storage/version_store.h"
 #include "writer/model/writer_layout.h"
 
@@ -14,13 +15,18 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 
 namespace aurvane {
 
+class CardBookWindow;
+class CardMarks;
+class CardStore;
 class ChapterBook;
+class ChapterList;
 class ChapterParagraphs;
 class ChapterSession;
 class DayRecorder;
@@ -89,12 +95,33 @@ public:
     // Ctrl+Shift+F: the window 全文搜索, opened or brought forward.
     void openNovelSearch();
 
+    // The chapters in these list rows (counted from 0) get `state`; false when it could not be kept
+    // (the author has been told why).
+    bool setChapterStates(const QList<int> &rows, ChapterState state);
+    // The list rows' marks (states, volumes) as the companion database holds them.
+    void refreshShape();
+
+    // Moves the chapter in list row `from` to row `to` (上移, 下移, a drag); the chapter on screen
+    // stays on screen. False when it could not (the author has been told why).
+    bool moveChapter(int from, int to);
+
+    // F6: the window 设定, opened or brought forward.
+    void openCards();
+    // Ctrl+K: a card named by the selection in `内容`, through the small dialog 新建设定.
+    void newCardFromSelection();
+    // The cards of the 设定 book; null without a usable companion database.
+    CardStore *cardStore();
+    // 设定 once it has been opened.
+    CardBookWindow *cardWindow() const;
+    // The cards' names marked in `内容`.
+    CardMarks *cardMarks() const { return m_cardMarks; }
+
     WriterLayout layout() const { return m_layout; }
 
     // The controls, for the drivers that type into the window (tests, benchmarks, the test typist).
     QPlainTextEdit *contentBox() const { return m_content; }
     QLineEdit *nameBox() const { return m_name; }
-    QListWidget *chapterList() const { return m_list; }
+    QListWidget *chapterList() const;
     // `时钟1`: writes the chapter after each change.
     QTimer *updateTimer() const { return m_updateTimer; }
     // Where the novel-wide tools (search, layout, export …) add their commands.
@@ -131,6 +158,8 @@ Q_SIGNALS:
     void leftForMainWindow();
     // The window was closed (its close box): its owner makes the last write and frees it.
     void closed();
+    // A card of the 设定 book was added, changed or removed.
+    void cardsChanged();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -144,16 +173,21 @@ private:
     void onSplitterProposed(int left);
     void applyLayout();
     void showChapterMenu(const QPoint &position);
+    // The chapter list menu's items for states, volumes and moves.
+    void addShapeItems(QMenu *menu, int row);
     // 导出作品: the window on the whole novel, or with the chapters at these list positions preset.
     void openExport(const QList<int> &selected);
     void tellCompanionTrouble(const QString &message);
     void buildSearch();
+    void buildCards();
+    // The novel as the tools read it, the chapter on screen as it is on screen.
+    NovelReader *novelReader();
     int outerWidth() const;
     int outerHeight() const;
 
     ChapterBook *m_book;
     WriterLayout m_layout;
-    QListWidget *m_list = nullptr;
+    ChapterList *m_list = nullptr;
     QPushButton *m_newButton = nullptr;
     QPushButton *m_deleteButton = nullptr;
     QPlainTextEdit *m_content = nullptr;
@@ -177,6 +211,9 @@ private:
     QPointer<ExportWindow> m_exportWindow;
     PublishTools *m_publish = nullptr;
     QList<QAction *> m_chapterMenuActions;
+    std::unique_ptr<CardStore> m_cards;
+    QPointer<CardBookWindow> m_cardWindow;
+    CardMarks *m_cardMarks = nullptr;
 };
 
 } // namespace aurvane

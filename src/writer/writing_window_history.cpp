@@ -6,6 +6,7 @@
 #include "storage/chapter_book.h"
 #include "storage/data_paths.h"
 #include "storage/time_machine.h"
+#include "writer/chapter_list.h"
 #include "writer/chapter_session.h"
 #include "writer/history_window.h"
 #include "writer/version_keeper.h"
@@ -96,6 +97,7 @@ void WritingWindow::restoreChapter(const QString &name, const QString &text, qin
     if (!m_book || !m_machine)
         return;
     m_session->showRestored(name, text, recycleEntry);
+    refreshShape(); // a chapter from the bin keeps its state
 }
 
 void WritingWindow::showChapterMenu(const QPoint &position)
@@ -103,7 +105,9 @@ void WritingWindow::showChapterMenu(const QPoint &position)
     QListWidgetItem *item = m_list->itemAt(position);
     if (!item)
         return;
-    m_list->setCurrentItem(item); // selects the chapter as a click would
+    // A click on one of several selected chapters keeps them selected, for a state of them all.
+    if (!item->isSelected())
+        m_list->setCurrentItem(item); // selects the chapter as a click would
     QMenu menu(this);
     menu.addAction(QStringLiteral("历史版本"), this, &WritingWindow::openHistory);
     menu.addAction(QStringLiteral("导出所选章节…"), this, [this] {
@@ -114,6 +118,7 @@ void WritingWindow::showChapterMenu(const QPoint &position)
     });
     for (QAction *action : std::as_const(m_chapterMenuActions))
         menu.addAction(action);
+    addShapeItems(&menu, m_list->row(item));
     menu.exec(m_list->viewport()->mapToGlobal(position));
 }
 

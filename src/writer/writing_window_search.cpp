@@ -1,5 +1,6 @@
 // The writing window's search: the find bar in the chapter, 全文搜索 over the whole novel, and the one
 // way to a hit (showChapterAt).
+#include "writer/chapter_list.h"
 #include "writer/writing_window.h"
 
 #include "writer/chapter_session.h"
@@ -38,6 +39,16 @@ void WritingWindow::buildSearch()
     connect(search, &QAction::triggered, this, &WritingWindow::openNovelSearch);
 }
 
+NovelReader *WritingWindow::novelReader()
+{
+    if (!m_reader) {
+        m_reader = std::make_unique<NovelReader>(paths::chapterDatabase());
+        // The chapter on screen as it is on screen, up to the last key.
+        m_reader->setOnScreen([this] { return chapterOnScreen(); });
+    }
+    return m_reader.get();
+}
+
 NovelSearchWindow *WritingWindow::novelSearchWindow() const
 {
     return m_searchWindow;
@@ -48,10 +59,7 @@ void WritingWindow::openNovelSearch()
     if (!m_book)
         return;
     if (!m_searchWindow) {
-        m_reader = std::make_unique<NovelReader>(paths::chapterDatabase());
-        // The chapter on screen as it is on screen, up to the last key.
-        m_reader->setOnScreen([this] { return chapterOnScreen(); });
-        m_search = std::make_unique<NovelSearch>(m_reader.get());
+        m_search = std::make_unique<NovelSearch>(novelReader());
         m_search->setFinishedFolder(paths::chapterFolder());
         if (m_machine && m_machine->isOpen())
             m_search->setRecycleBin(&m_machine->recycleBin());

@@ -2,20 +2,13 @@
 
 #include "platform/record_schema.h"
 #include "platform/text_codec.h"
+#include "storage/read_only_database.h"
 #include "storage/sqlite_statement.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace aurvane {
-
-namespace {
-
-// A read waits this long for a program that is just recovering the file after a crash.
-constexpr int kBusyTimeoutMs = 2000;
-
-} // namespace
 
 NovelReader::NovelReader(QString databasePath)
     : m_path(std::move(databasePath))
@@ -41,18 +34,11 @@ Result<> NovelReader::open()
     const QString shown = QDir::toNativeSeparators(m_path);
     if (!QFileInfo(m_path).isFile())
         return Result<>::failure(QStringLiteral("找不到章节数据库“%1”。").arg(shown));
-    // Read-only: whatever reads the novel through here can never change it. With no log beside the
-    // file no program has it open: a read-only connection would still leave an empty log and its index
-    // behind, so the file is read as one that does not change.
-    QByteArray uri = QUrl::fromLocalFile(QFileInfo(m_path).absoluteFilePath()).toEncoded();
-    if (!QFileInfo::exists(m_path + QStringLiteral("-wal")))
-        uri += "?immutable=1";
-    if (sqlite3_open_v2(uri.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
-        const QString reason = QString::fromUtf8(sqlite3_errmsg(m_db));
-        close();
-        return Result<>::failure(QStringLiteral("无法打开章节数据库“%1”：%2").arg(shown, reason));
-    }
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    // Read-only: whatever reads the novel through here can never change it.
+    const Result<sqlite3 *> opened = openReadOnlyDatabase(m_path);
+    if (!opened)
+        return Result<>::failure(QStringLiteral("无法打开章节数据库“%1”：%2").arg(shown, opened.message()));
+    m_db = opened.value();
     SqliteStatement check(m_db, recordSql::checkColumns);
     if (!check.isValid()) {
         const QString reason = QString::fromUtf8(sqlite3_errmsg(m_db));

@@ -37,5 +37,6 @@ QString field(QString value);
 int runList(const Invocation &call);
 int runSearch(const Invocation &call);
 int runExport(const Invocation &call);
+int runSync(const Invocation &call);
 
 } // namespace aurvane::cli

@@ -18,6 +18,7 @@ constexpr cli::Command kCommands[] = {
     {"list", "列出全部章节：序号、分卷、章名、状态、字数", cli::runList},
     {"search", "在全部章节的章名和正文中查找：序号、章名、正文|章名、位置、上下文", cli::runSearch},
     {"export", "导出作品为 EPUB、DOCX 或 TXT 文件", cli::runExport},
+    {"sync", "云同步：--configure 保存设置；不带参数时同步一次（会写入数据）", cli::runSync},
 };
 
 const cli::Command *findCommand(const char *name)

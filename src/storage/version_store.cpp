@@ -26,6 +26,8 @@ QString versionReasonText(VersionReason reason)
         return QStringLiteral("每日");
     case VersionReason::BeforeReplace:
         return QStringLiteral("替换前");
+    case VersionReason::OtherComputer:
+        return QStringLiteral("另一台电脑");
     }
     return {};
 }

@@ -24,6 +24,7 @@ enum class VersionReason {
     BeforeBigEdit = 5,   // before an edit that removes 200 characters or more at once
     Daily = 6,           // the first start of a day
     BeforeReplace = 7,   // before a replace across the novel changes the chapter
+    OtherComputer = 8,   // the text another computer wrote while this one changed the chapter too
 };
 QString versionReasonText(VersionReason reason);
 

@@ -35,6 +35,8 @@ metrics+=("replace_novel_1000_hits_ms ms 500")
 metrics+=("export_epub_5m_ms ms 3000" "export_docx_5m_ms ms 3000" "export_txt_5m_ms ms 500")
 metrics+=("history_1m_chapter_100_versions_mb MB 5")
 metrics+=("restore_1m_from_delta_ms ms 100")
+# 云同步 against rclone serve webdav on this machine.
+metrics+=("sync_noop_requests requests 10" "sync_push_5m_ms ms 3000" "sync_merge_1600_ms ms 500")
 
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT

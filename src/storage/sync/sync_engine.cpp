@@ -185,7 +185,8 @@ Result<SyncReport> SyncEngine::run()
             local.close();
             report.pulled = true;
             report.chaptersFromOther += merge.fromOther;
-            report.chaptersRemoved += int(merge.removed.size());
+            for (const SyncChapter &chapter : merge.removed)
+                report.chaptersRemoved += chapter.text.isEmpty() && chapter.name.isEmpty() ? 0 : 1;
             report.versionsFromOther += absorbed.value();
             for (const SyncChapter &chapter : merge.conflicts)
                 report.conflicts.append(chapter.name);

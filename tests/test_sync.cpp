@@ -510,8 +510,10 @@ private Q_SLOTS:
         LocalFolderTransport folder(shared.path() + QStringLiteral("/Aurvane/书"));
         m_a->create(threeChapters());
         m_b->create({{QString(), QString()}});
-        QVERIFY(m_a->sync(folder).value().pushed);
-        QVERIFY(m_b->sync(folder).value().pulled);
+        const Result<SyncReport> first = m_a->sync(folder);
+        QVERIFY2(first.ok() && first.value().pushed, qPrintable(first.message()));
+        const Result<SyncReport> second = m_b->sync(folder);
+        QVERIFY2(second.ok() && second.value().pulled, qPrintable(second.message()));
         QCOMPARE(m_b->chapters(), m_a->chapters());
         m_a->edit(0, QStringLiteral("甲"));
         m_b->edit(0, QStringLiteral("乙"));

@@ -57,6 +57,7 @@ TransportResult<QString> LocalFolderTransport::put(const QString &path, const QB
         if (!matches)
             return TransportResult<QString>::failure({TransportError::PreconditionFailed, QStringLiteral("另一台电脑刚刚同步过")});
     }
+    QDir().mkpath(QFileInfo(target).absolutePath());
     if (const Result<> written = writeFileAtomically(target, data); !written)
         return TransportResult<QString>::failure(unreachable(written.message()));
     return contentTag(data);

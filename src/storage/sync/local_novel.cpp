@@ -69,7 +69,8 @@ Result<> LocalNovel::apply(const ChapterMerge &merge)
     const QDateTime now = m_machine.now();
     for (const SyncChapter &gone : merge.removed) {
         const qsizetype row = m_chapters.indexOf(gone);
-        if (row < 0)
+        // An empty chapter (the starter one) holds nothing to bring back; its identity retires below.
+        if (row < 0 || (gone.name.isEmpty() && gone.text.isEmpty()))
             continue;
         m_machine.recycleBin().add(m_recnos[row], gone.name, fromDiskText(gone.text), int(row + 1));
     }

@@ -74,7 +74,8 @@ WebDavTransport::Answer WebDavTransport::sendOnce(const QByteArray &verb, const 
     request.setTransferTimeout(60'000);
     for (const auto &[name, value] : headers)
         request.setRawHeader(name, value);
-    QNetworkReply *reply = m_network->sendCustomRequest(request, verb, body);
+    // A custom "HEAD" would wait for the body its Content-Length announces.
+    QNetworkReply *reply = verb == "HEAD" ? m_network->head(request) : m_network->sendCustomRequest(request, verb, body);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())

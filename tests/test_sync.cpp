@@ -18,6 +18,8 @@
 #include "storage/sync/snapshot.h"
 #include "storage/sync/sync_engine.h"
 #include "storage/sync/sync_head.h"
+#include "storage/sync/sync_lease.h"
+#include "storage/sync/sync_state.h"
 #include "storage/sync/webdav_transport.h"
 #include "storage/text_blobs.h"
 
@@ -501,6 +503,32 @@ private Q_SLOTS:
         QCOMPARE(headIn(remoteFolder())->history.size(), SyncHead::kKept);
         QVERIFY(m_b->sync(*transport).ok());
         QCOMPARE(m_b->chapters(), m_a->chapters());
+    }
+
+    // A computer that writes keeps a lease; the other one is told while it holds, not once it lapsed.
+    void leaseOfTheOtherComputer()
+    {
+        shareNovel();
+        auto transport = direct();
+        m_a->use();
+        SyncLease lease(transport.get(), SyncState::load().deviceId, QStringLiteral("家里"));
+        QVERIFY(lease.refresh().ok());
+        const Result<SyncReport> told = m_b->sync(*transport);
+        QVERIFY2(told.ok(), qPrintable(told.message()));
+        QCOMPARE(told.value().othersWriting, QStringList{QStringLiteral("家里")});
+        QVERIFY(told.value().lines().contains(QStringLiteral("另一台电脑（家里）正在写这部小说")));
+        // Its own lease says nothing to the computer that holds it.
+        QCOMPARE(m_a->sync(*transport).value().othersWriting, QStringList());
+        // Three minutes by the server's clock and the lease is stale.
+        QFile file(remoteFolder() + u'/' + lease.fileName());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-SyncLease::kValidSeconds - 5),
+                                 QFileDevice::FileModificationTime));
+        file.close();
+        QCOMPARE(m_b->sync(*transport).value().othersWriting, QStringList());
+        QVERIFY(lease.refresh().ok());
+        QVERIFY(lease.release().ok());
+        QCOMPARE(m_b->sync(*transport).value().othersWriting, QStringList());
     }
 
     // A cloud-drive or USB folder: the same protocol, If-Match kept by the folder transport itself.

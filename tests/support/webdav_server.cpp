@@ -43,7 +43,7 @@ WebDavServer::WebDavServer()
         m_process.setArguments({QStringLiteral("serve"), QStringLiteral("webdav"), m_dir.path(),
                                 QStringLiteral("--addr"), QStringLiteral("127.0.0.1:%1").arg(port),
                                 QStringLiteral("--user"), user(), QStringLiteral("--pass"), password(),
-                                QStringLiteral("--etag-hash"), QStringLiteral("MD5"),
+                                QStringLiteral("--etag-hash"), QStringLiteral("MD5"), QStringLiteral("--dir-cache-time"), QStringLiteral("0s"),
                                 QStringLiteral("--config"), QStringLiteral("/dev/null")});
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         m_process.start();

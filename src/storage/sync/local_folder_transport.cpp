@@ -72,10 +72,14 @@ TransportResult<qint64> LocalFolderTransport::sizeOf(const QString &path)
     return info.size();
 }
 
-TransportResult<QStringList> LocalFolderTransport::list(const QString &folder)
+TransportResult<FolderListing> LocalFolderTransport::list(const QString &folder)
 {
     ++m_requests;
-    return QDir(full(folder)).entryList(QDir::Files, QDir::Name);
+    FolderListing listing;
+    listing.serverTime = QDateTime::currentDateTimeUtc();
+    for (const QFileInfo &file : QDir(full(folder)).entryInfoList(QDir::Files, QDir::Name))
+        listing.files.append({file.fileName(), file.lastModified().toUTC()});
+    return listing;
 }
 
 TransportResult<> LocalFolderTransport::remove(const QString &path)

@@ -16,7 +16,7 @@ public:
     TransportResult<QString> put(const QString &path, const QByteArray &data,
                                  const std::optional<QString> &ifMatch = std::nullopt) override;
     TransportResult<qint64> sizeOf(const QString &path) override;
-    TransportResult<QStringList> list(const QString &folder) override;
+    TransportResult<FolderListing> list(const QString &folder) override;
     TransportResult<> remove(const QString &path) override;
     TransportResult<> makeFolder(const QString &folder) override;
 

@@ -5,6 +5,7 @@
 #include "storage/sync/local_novel.h"
 #include "storage/sync/novel_tables.h"
 #include "storage/sync/snapshot.h"
+#include "storage/sync/sync_lease.h"
 #include "storage/sync/sync_head.h"
 #include "storage/sync/sync_state.h"
 
@@ -50,6 +51,8 @@ QString transportFailure(const TransportError &error)
 QStringList SyncReport::lines() const
 {
     QStringList out;
+    for (const QString &device : othersWriting)
+        out << otherComputerWritingText(device);
     if (pulled) {
         out << QStringLiteral("取回另一台电脑的修改：%1 章").arg(chaptersFromOther);
         if (chaptersRemoved > 0)
@@ -84,6 +87,9 @@ Result<SyncReport> SyncEngine::run()
     QDir().mkpath(SyncState::folder());
     SyncReport report;
     const int requestsBefore = m_transport->requestCount();
+    // Someone writing over there is worth a word; the sync goes on all the same.
+    if (const TransportResult<QStringList> others = SyncLease(m_transport, state.deviceId, m_deviceName).othersWriting(); others)
+        report.othersWriting = others.value();
     bool backedUp = false;
     QByteArray mergedBase; // the snapshot merged in an earlier round, not yet saved as the base
 

@@ -17,6 +17,7 @@ struct SyncReport {
     int chaptersRemoved = 0;    // chapters the other computer deleted (now in the recycle bin)
     int versionsFromOther = 0;
     QStringList conflicts;      // chapters both computers changed: the other text is a version "另一台电脑"
+    QStringList othersWriting;  // other computers whose lease holds: someone writes there now
     qint64 sequence = 0;        // head.json's sequence after the sync
     int requests = 0;
     QStringList lines() const;  // what it did, one sentence a line

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,16 @@ struct RemoteFile {
     QDateTime serverTime; // the server's clock from the response (UTC); invalid when it gave none
 };
 
+// What a folder holds, by the server's clock.
+struct FolderListing {
+    struct File {
+        QString name;
+        QDateTime modified; // UTC
+    };
+    QList<File> files;
+    QDateTime serverTime; // when the server answered (UTC)
+};
+
 // A place the novel's snapshots are kept: a WebDAV folder or a plain folder (a cloud drive's or a USB
 // stick's). Paths are relative to the sync folder, written with '/'. Calls block; the engine runs them
 // off the window's thread.
@@ -47,8 +58,8 @@ public:
                                          const std::optional<QString> &ifMatch = std::nullopt) = 0;
     // The size of a file, to check an upload arrived whole.
     virtual TransportResult<qint64> sizeOf(const QString &path) = 0;
-    // The names of the files in a folder (none when the folder is missing).
-    virtual TransportResult<QStringList> list(const QString &folder) = 0;
+    // The files in a folder, with their times (none when the folder is missing); "" is the sync folder.
+    virtual TransportResult<FolderListing> list(const QString &folder) = 0;
     virtual TransportResult<> remove(const QString &path) = 0;
     // Creates the sync folder and the folder given, where missing.
     virtual TransportResult<> makeFolder(const QString &folder) = 0;

@@ -167,31 +167,43 @@ TransportResult<qint64> WebDavTransport::sizeOf(const QString &path)
     return answer.length;
 }
 
-TransportResult<QStringList> WebDavTransport::list(const QString &folder)
+TransportResult<FolderListing> WebDavTransport::list(const QString &folder)
 {
     QString path = folder;
-    if (!path.endsWith(u'/'))
+    if (!path.isEmpty() && !path.endsWith(u'/'))
         path += u'/';
     const Answer answer = send("PROPFIND", path,
                                "<?xml version=\"1.0\"?><d:propfind xmlns:d=\"DAV:\"><d:prop><d:resourcetype/>"
-                               "</d:prop></d:propfind>",
+                               "<d:getlastmodified/></d:prop></d:propfind>",
                                {{"Depth", "1"}, {"Content-Type", "application/xml"}});
+    FolderListing listing;
+    listing.serverTime = answer.serverTime;
     if (answer.status == 404)
-        return QStringList();
+        return listing;
     if (answer.status != 207)
-        return TransportResult<QStringList>::failure(errorOf(answer, path));
-    const QString own = urlOf(path).path();
-    QStringList names;
+        return TransportResult<FolderListing>::failure(errorOf(answer, path));
+    // One <response> per entry: its href, and its time; folders end in '/'.
     QXmlStreamReader xml(answer.body);
+    FolderListing::File file;
+    bool isFolder = false;
     while (!xml.atEnd() && !xml.hasError()) {
         xml.readNext();
-        if (!xml.isStartElement() || xml.name() != QLatin1String("href"))
-            continue;
-        const QString hrefPath = QUrl(QUrl::fromPercentEncoding(xml.readElementText().toUtf8())).path();
-        if (hrefPath != own && !hrefPath.endsWith(u'/'))
-            names.append(hrefPath.section(u'/', -1));
+        if (xml.isStartElement() && xml.name() == QLatin1String("response")) {
+            file = {};
+            isFolder = false;
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("href")) {
+            const QString hrefPath = QUrl(QUrl::fromPercentEncoding(xml.readElementText().toUtf8())).path();
+            isFolder = hrefPath.endsWith(u'/');
+            file.name = hrefPath.section(u'/', -1);
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("collection")) {
+            isFolder = true;
+        } else if (xml.isStartElement() && xml.name() == QLatin1String("getlastmodified")) {
+            file.modified = httpDate(xml.readElementText().toLatin1());
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("response") && !isFolder && !file.name.isEmpty()) {
+            listing.files.append(file);
+        }
     }
-    return names;
+    return listing;
 }
 
 TransportResult<> WebDavTransport::remove(const QString &path)

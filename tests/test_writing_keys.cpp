@@ -67,11 +67,12 @@ void WritingKeysTest::hiddenMenu()
     const QStringList captions = {QStringLiteral("本章完成"), QStringLiteral("字数详细统计"),
                                   QStringLiteral("章节目录查看"), QStringLiteral("F9历史版本"),
                                   QStringLiteral("自动保存内容"), QStringLiteral("导出作品…"),
-                                  QStringLiteral("查找"), QStringLiteral("替换"),
+                                  QStringLiteral("云同步…"), QStringLiteral("查找"), QStringLiteral("替换"),
                                   QStringLiteral("查找下一个"), QStringLiteral("查找上一个"), QStringLiteral("全文搜索")};
     const QList<QKeySequence> keys = {QKeySequence(Qt::Key_F10), QKeySequence(Qt::Key_F12),
                                       QKeySequence(Qt::Key_F11), QKeySequence(Qt::Key_F9), QKeySequence(),
-                                      QKeySequence(), QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::CTRL | Qt::Key_H),
+                                      QKeySequence(), QKeySequence(), QKeySequence(Qt::CTRL | Qt::Key_F),
+                                      QKeySequence(Qt::CTRL | Qt::Key_H),
                                       QKeySequence(Qt::Key_F3), QKeySequence(Qt::SHIFT | Qt::Key_F3),
                                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)};
     QCOMPARE(items.size(), captions.size());

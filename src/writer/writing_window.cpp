@@ -8,6 +8,7 @@
 #include "storage/novel/novel_reader.h"
 #include "storage/search/novel_search.h"
 #include "storage/time_machine.h"
+#include "writer/sync/sync_window.h"
 #include "widgets/bundled_assets.h"
 #include "writer/auto_save_timer.h"
 #include "writer/chapter_paragraphs.h"
@@ -160,6 +161,7 @@ void WritingWindow::buildControls()
     connect(aids, &WritingAids::historyRequested, this, &WritingWindow::openHistory);
     m_tools = aids->tools();
     connect(m_tools->addTool(QStringLiteral("导出作品…"), QKeySequence()), &QAction::triggered, this, [this] { openExport({}); });
+    connect(m_tools->addTool(QStringLiteral("云同步…"), QKeySequence()), &QAction::triggered, this, &WritingWindow::openSync);
     connect(aids, &WritingAids::aboutToConvertToHalfWidth, this, [this] {
         if (m_keeper)
             m_keeper->takeBeforeReplacing(VersionReason::BeforeHalfWidth);
@@ -338,6 +340,20 @@ void WritingWindow::leaveForMainWindow()
     takeVersion(VersionReason::LeftChapter);
     hide();
     Q_EMIT leftForMainWindow();
+}
+
+void WritingWindow::openSync()
+{
+    // The settings live in the companion database; without it there is nowhere to keep them.
+    if (!m_machine || !m_machine->isOpen())
+        return;
+    if (m_syncWindow) {
+        m_syncWindow->raise();
+        m_syncWindow->activateWindow();
+        return;
+    }
+    m_syncWindow = new SyncWindow(&m_machine->database().settings(), this);
+    m_syncWindow->show();
 }
 
 } // namespace aurvane

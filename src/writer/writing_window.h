@@ -28,6 +28,7 @@ class NovelSearch;
 class NovelSearchWindow;
 class ExportWindow;
 class SplitterBar;
+class SyncWindow;
 class WriteFailureNotice;
 class TimeMachine;
 class ToolsMenu;
@@ -124,6 +125,8 @@ private:
     void showChapterMenu(const QPoint &position);
     // 导出作品: the window on the whole novel, or with the chapters at these list positions preset.
     void openExport(const QList<int> &selected);
+    // 云同步: where the novel syncs to.
+    void openSync();
     void tellCompanionTrouble(const QString &message);
     void buildSearch();
     int outerWidth() const;
@@ -143,6 +146,7 @@ private:
     WriteFailureNotice *m_writeNotice = nullptr;
     QTimer *m_updateTimer = nullptr;
     TimeMachine *m_machine = nullptr;
+    QPointer<SyncWindow> m_syncWindow;
     VersionKeeper *m_keeper = nullptr;
     int m_quietTicks = 0; // quiet update ticks since the last change or checkpoint
     QPointer<DayRecorder> m_days;

@@ -76,7 +76,7 @@ SyncEngine::SyncEngine(SyncTransport *transport, QString deviceName, WallClock c
 {
 }
 
-Result<SyncReport> SyncEngine::run()
+Result<SyncReport> SyncEngine::run(Mode mode)
 {
     using Outcome = Result<SyncReport>;
     const QString chapterDatabase = paths::chapterDatabase();
@@ -110,9 +110,12 @@ Result<SyncReport> SyncEngine::run()
             return Outcome::failure(transportFailure(got.error()));
         }
 
+        // The running program keeps the identities itself; only a sync on closed files settles them.
         LocalNovel local(chapterDatabase, companionDatabase, m_clock);
-        if (const Result<> opened = local.open(); !opened)
-            return Outcome::failure(opened.message());
+        if (mode == Mode::Full) {
+            if (const Result<> opened = local.open(); !opened)
+                return Outcome::failure(opened.message());
+        }
         Result<QByteArray> localPrint = novel_tables::fingerprint(chapterDatabase, companionDatabase);
         if (!localPrint)
             return Outcome::failure(localPrint.message());
@@ -123,6 +126,9 @@ Result<SyncReport> SyncEngine::run()
             report.requests = m_transport->requestCount() - requestsBefore;
             return report;
         }
+
+        if (mode == Mode::PushOnly && head && head->snapshot != state.base)
+            return Outcome::failure(QStringLiteral("另一台电脑有新的修改，下次启动时合并"));
 
         // 2. The other side's changes, merged by chapter against the last snapshot both shared.
         if (head && head->snapshot != state.base) {

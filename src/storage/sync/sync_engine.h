@@ -32,7 +32,11 @@ class SyncEngine
 public:
     SyncEngine(SyncTransport *transport, QString deviceName, WallClock clock = systemNow);
 
-    Result<SyncReport> run();
+    // Full: pull, merge, push. PushOnly, while the program still has the databases open (its exit):
+    // sends this computer's snapshot when nobody else sent one since the last sync, and otherwise leaves
+    // the merge to the next start; it writes nothing here but the sync's own state.
+    enum class Mode { Full, PushOnly };
+    Result<SyncReport> run(Mode mode = Mode::Full);
 
     // Rounds a sync tries when other computers keep winning the race for head.json.
     static constexpr int kRounds = 5;

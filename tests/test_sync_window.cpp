@@ -1,0 +1,127 @@
+// The 云同步 window from the writing window's tools: a connection test against a real WebDAV server
+// (rclone) with a wrong and a right password, the consent a plain-HTTP address needs, and what 保存
+// keeps (never the password).
+#include "message_box_watcher.h"
+#include "typing.h"
+#include "webdav_server.h"
+#include "writing_host.h"
+
+#include "storage/data_paths.h"
+#include "storage/settings/settings_store.h"
+#include "storage/sync/sync_settings.h"
+#include "writer/sync/sync_window.h"
+#include "writer/tools_menu.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace aurvane;
+
+namespace {
+
+SyncWindow *openSyncWindow(test::WritingHost &host)
+{
+    for (QAction *action : host.window->tools()->tools()) {
+        if (action->text() == u"云同步…")
+            action->trigger();
+    }
+    return host.window->findChild<SyncWindow *>(QStringLiteral("云同步"));
+}
+
+void fill(SyncWindow *window, const char *name, const QString &text)
+{
+    auto *field = window->findChild<QLineEdit *>(QString::fromUtf8(name));
+    QVERIFY(field);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    test::typeText(field, text);
+}
+
+QString stateAfterTest(SyncWindow *window)
+{
+    QSignalSpy tested(window, &SyncWindow::tested);
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("测试连接")), Qt::LeftButton);
+    if (!tested.wait(30000))
+        return QStringLiteral("(no answer)");
+    return window->findChild<QLabel *>(QStringLiteral("状态"))->text();
+}
+
+} // namespace
+
+class TestSyncWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void testConnectionAndSave()
+    {
+        test::WebDavServer server;
+        QVERIFY(server.isRunning());
+        test::WritingHost host;
+        QVERIFY(host.showAndFocus(host.content));
+        SyncWindow *window = openSyncWindow(host);
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->isModal());
+        fill(window, "WebDAV地址", server.url());
+        fill(window, "用户名", test::WebDavServer::user());
+        fill(window, "应用密码", QStringLiteral("wrong"));
+        QCOMPARE(window->findChild<QLineEdit *>(QStringLiteral("应用密码"))->echoMode(), QLineEdit::Password);
+
+        // Plain HTTP: asked once, and a no stops right there.
+        test::MessageBoxWatcher boxes;
+        boxes.queueAnswer(false);
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("测试连接")), Qt::LeftButton);
+        QVERIFY(boxes.waitForBoxes(1));
+        QVERIFY(boxes.texts().first().contains(QStringLiteral("没有加密")));
+        QVERIFY(window->findChild<QLabel *>(QStringLiteral("状态"))->text().isEmpty());
+
+        boxes.queueAnswer(true);
+        const QString refused = stateAfterTest(window);
+        QVERIFY2(refused.contains(QStringLiteral("密码")), qPrintable(refused));
+        QCOMPARE(boxes.seen().size(), 2);
+
+        fill(window, "应用密码", test::WebDavServer::password());
+        QCOMPARE(stateAfterTest(window), QStringLiteral("连接成功"));
+        QCOMPARE(boxes.seen().size(), 2); // consent is not asked again for the same address
+
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("保存")), Qt::LeftButton);
+        QVERIFY(window->findChild<QLabel *>(QStringLiteral("状态"))->text().startsWith(QStringLiteral("已保存")));
+        SettingsStore &settings = host.machine.database().settings();
+        QCOMPARE(settings.value(kSyncAddress), server.url());
+        QCOMPARE(settings.value(kSyncUser), test::WebDavServer::user());
+        QCOMPARE(settings.value(kSyncPlainHttpAgreed), server.url());
+        // The password is in the key store or in this run's memory: never in the companion file.
+        QFile companion(paths::companionDatabase());
+        QVERIFY(companion.open(QIODevice::ReadOnly));
+        QVERIFY(!companion.readAll().contains(test::WebDavServer::password().toUtf8()));
+        QFile log(paths::companionDatabase() + QStringLiteral("-wal"));
+        if (log.open(QIODevice::ReadOnly))
+            QVERIFY(!log.readAll().contains(test::WebDavServer::password().toUtf8()));
+
+        // Opened again, it shows what was saved.
+        window->close();
+        QTRY_VERIFY(!host.window->findChild<SyncWindow *>(QStringLiteral("云同步")));
+        SyncWindow *again = openSyncWindow(host);
+        QVERIFY(again);
+        QCOMPARE(again->findChild<QLineEdit *>(QStringLiteral("WebDAV地址"))->text(), server.url());
+    }
+
+    void addressThatIsNone()
+    {
+        test::WritingHost host;
+        SyncWindow *window = openSyncWindow(host);
+        QVERIFY(window);
+        fill(window, "WebDAV地址", QStringLiteral("ftp://example.com/"));
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("保存")), Qt::LeftButton);
+        QVERIFY(window->findChild<QLabel *>(QStringLiteral("状态"))->text().contains(QStringLiteral("不是 WebDAV 地址")));
+        QCOMPARE(host.machine.database().settings().value(kSyncAddress), QString());
+    }
+};
+
+QTEST_MAIN(TestSyncWindow)
+#include "test_sync_window.moc"

@@ -2,18 +2,29 @@
 // (rclone) with a wrong and a right password, the consent a plain-HTTP address needs, and what 保存
 // keeps (never the password).
 #include "message_box_watcher.h"
+#include "program_dir_fixture.h"
+#include "startup_session.h"
 #include "typing.h"
 #include "webdav_server.h"
 #include "writing_host.h"
 
+#include "platform/program_dir.h"
+#include "platform/record_database.h"
+#include "platform/text_codec.h"
+#include "storage/companion_database.h"
 #include "storage/data_paths.h"
+#include "storage/sync/sync_engine.h"
+#include "storage/sync/sync_head.h"
+#include "storage/sync/webdav_transport.h"
 #include "storage/settings/settings_store.h"
 #include "storage/sync/sync_settings.h"
 #include "writer/sync/sync_window.h"
 #include "writer/tools_menu.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -109,6 +120,71 @@ private Q_SLOTS:
         SyncWindow *again = openSyncWindow(host);
         QVERIFY(again);
         QCOMPARE(again->findChild<QLineEdit *>(QStringLiteral("WebDAV地址"))->text(), server.url());
+    }
+
+    // The program pulls at its start, before the writing window shows a chapter, and pushes inside
+    // the exit step, whose message tells how it went.
+    void startPullsAndExitPushes()
+    {
+        test::WebDavServer server;
+        QVERIFY(server.isRunning());
+        const QUrl folder = syncFolderUrl(QUrl(server.url()), QStringLiteral("/书/"));
+        test::ProgramDirFixture other;
+        other.createDatabase({{QStringLiteral("第一章"), QStringLiteral("家里写的第一章。")},
+                              {QStringLiteral("第二章"), QStringLiteral("家里写的第二章。")}});
+        {
+            WebDavTransport transport(folder, test::WebDavServer::user(), test::WebDavServer::password(), 10);
+            SyncEngine engine(&transport, QStringLiteral("家里"));
+            const Result<SyncReport> pushed = engine.run();
+            QVERIFY2(pushed.ok(), qPrintable(pushed.message()));
+        }
+
+        test::ProgramDirFixture here;
+        here.createDatabase({{QString(), QString()}});
+        {
+            CompanionDatabase companion;
+            QVERIFY(companion.open(paths::companionDatabase()));
+            SettingChanges changes;
+            changes.set(kSyncAddress, server.url()).set(kSyncUser, test::WebDavServer::user());
+            changes.set(kSyncFolder, QStringLiteral("/书/")).set(kSyncPlainHttpAgreed, server.url());
+            QVERIFY(companion.settings().apply(changes).ok());
+        }
+        qputenv("AURVANE_SYNC_PASSWORD", test::WebDavServer::password().toUtf8());
+        {
+            test::StartupSession session;
+            QVERIFY(session.start());
+            QListWidget *list = session.window->chapterList();
+            QCOMPARE(list->count(), 2);
+            QCOMPARE(list->item(1)->text(), QStringLiteral("第二章"));
+            QCOMPARE(session.content->toPlainText(), QStringLiteral("家里写的第一章。"));
+            session.content->moveCursor(QTextCursor::End);
+            test::typeText(session.content, QStringLiteral("在笔记本上接着写。"));
+
+            test::MessageBoxWatcher boxes;
+            session.window->leaveForMainWindow();
+            session.startup.mainWindow()->close();
+            QVERIFY(boxes.waitForBoxes(1, 30000));
+            const QString message = boxes.seen().at(0).text;
+            QVERIFY2(message.contains(QStringLiteral("云同步：已同步。")) && message.contains(QStringLiteral("已上传快照 2")),
+                     qPrintable(message));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        qunsetenv("AURVANE_SYNC_PASSWORD");
+        const std::optional<SyncHead> head = SyncHead::fromJson([&] {
+            QFile file(server.root() + QStringLiteral("/书/head.json"));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }());
+        QVERIFY(head.has_value());
+        QCOMPARE(head->sequence, 2);
+
+        // Home gets what was written on the laptop.
+        setProgramDirOverride(other.path());
+        WebDavTransport transport(folder, test::WebDavServer::user(), test::WebDavServer::password(), 10);
+        SyncEngine engine(&transport, QStringLiteral("家里"));
+        QVERIFY(engine.run().ok());
+        RecordDatabase chapters;
+        QVERIFY(chapters.open(paths::chapterDatabase()).ok());
+        QCOMPARE(fromDiskText(chapters.readText(chapters.recordIds().first())), QStringLiteral("家里写的第一章。在笔记本上接着写。"));
     }
 
     void addressThatIsNone()

@@ -1,6 +1,7 @@
 // The 云同步 window from the writing window's tools: a connection test against a real WebDAV server
 // (rclone) with a wrong and a right password, the consent a plain-HTTP address needs, and what 保存
 // keeps (never the password).
+#include "database_checks.h"
 #include "message_box_watcher.h"
 #include "program_dir_fixture.h"
 #include "startup_session.h"
@@ -18,11 +19,14 @@
 #include "storage/sync/webdav_transport.h"
 #include "storage/settings/settings_store.h"
 #include "storage/sync/sync_settings.h"
+#include "writer/sync/sync_runner.h"
 #include "writer/sync/sync_window.h"
 #include "writer/tools_menu.h"
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
+#include <QTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QLineEdit>
@@ -113,6 +117,31 @@ private Q_SLOTS:
         QFile log(paths::companionDatabase() + QStringLiteral("-wal"));
         if (log.open(QIODevice::ReadOnly))
             QVERIFY(!log.readAll().contains(test::WebDavServer::password().toUtf8()));
+
+        // 立即同步 sends the novel now, off the window's thread; the state line tells how it went.
+        QSignalSpy synced(window, &SyncWindow::synced);
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("立即同步")), Qt::LeftButton);
+        QCOMPARE(window->findChild<QLabel *>(QStringLiteral("状态"))->text(), QStringLiteral("同步中…"));
+        QVERIFY(synced.wait(30000));
+        const QString state = window->findChild<QLabel *>(QStringLiteral("状态"))->text();
+        QVERIFY2(state.startsWith(QStringLiteral("已同步。")) && state.contains(QStringLiteral("已上传快照 1")), qPrintable(state));
+        const QString head = server.root() + QStringLiteral("/Aurvane/") + QFileInfo(host.dir.path()).fileName()
+                             + QStringLiteral("/head.json");
+        QVERIFY2(QFileInfo::exists(head), qPrintable(head));
+
+        // Ten minutes without typing send it again: each key starts the wait anew.
+        auto *idle = host.window->findChild<QTimer *>(QStringLiteral("云同步计时"));
+        QVERIFY(idle);
+        QCOMPARE(idle->interval(), 10 * 60 * 1000);
+        idle->stop();
+        test::typeText(host.content, QStringLiteral("又写了一句"));
+        QVERIFY(idle->isActive());
+        QVERIFY(test::waitForUpdateTicks(host.window.get(), 2)); // the text is in the database
+        const QDateTime before = QFileInfo(head).lastModified();
+        idle->setInterval(10);
+        idle->start();
+        QTRY_VERIFY_WITH_TIMEOUT(syncState().contains(QStringLiteral("已上传快照 2")), 30000);
+        QVERIFY(QFileInfo(head).lastModified() >= before);
 
         // Opened again, it shows what was saved.
         window->close();

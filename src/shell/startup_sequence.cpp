@@ -5,7 +5,6 @@
 #include "shell/exit_backup_step.h"
 #include "shell/loading_window.h"
 #include "shell/main_window.h"
-#include "shell/sync_step.h"
 #include "storage/chapter_book.h"
 #include "storage/companion_database.h"
 #include "storage/daily_care.h"
@@ -14,6 +13,7 @@
 #include "pages/home_page.h"
 #include "storage/time_machine.h"
 #include "writer/model/live_count.h"
+#include "writer/sync/sync_runner.h"
 #include "writer/writing_window.h"
 
 #include <QFileInfo>
@@ -100,7 +100,7 @@ QString StartupSequence::pullFromOtherComputers()
             return {};
         target = SyncTarget::fromSettings(companion.settings());
     }
-    const std::optional<Result<SyncReport>> pulled = runSyncStep(target, SyncEngine::Mode::Full);
+    const SyncOutcome pulled = runSync(target, SyncEngine::Mode::Full);
     if (!pulled)
         return {};
     // Quiet when nothing needs the author's eye; a conflict or a failure is told.
@@ -135,8 +135,8 @@ void StartupSequence::shutDown()
     if (!m_failed) {
         QString syncLine;
         if (m_machine->isOpen()) {
-            const std::optional<Result<SyncReport>> pushed =
-                runSyncStep(SyncTarget::fromSettings(m_machine->database().settings()), SyncEngine::Mode::PushOnly);
+            const SyncOutcome pushed =
+                runSync(SyncTarget::fromSettings(m_machine->database().settings()), SyncEngine::Mode::PushOnly);
             if (pushed)
                 syncLine = QStringLiteral("云同步：") + syncOutcomeText(*pushed);
         }

@@ -8,6 +8,7 @@
 #include "storage/novel/novel_reader.h"
 #include "storage/search/novel_search.h"
 #include "storage/time_machine.h"
+#include "writer/sync/sync_runner.h"
 #include "writer/sync/sync_window.h"
 #include "widgets/bundled_assets.h"
 #include "writer/auto_save_timer.h"
@@ -162,6 +163,17 @@ void WritingWindow::buildControls()
     m_tools = aids->tools();
     connect(m_tools->addTool(QStringLiteral("导出作品…"), QKeySequence()), &QAction::triggered, this, [this] { openExport({}); });
     connect(m_tools->addTool(QStringLiteral("云同步…"), QKeySequence()), &QAction::triggered, this, &WritingWindow::openSync);
+    // 云同步 after ten minutes without typing: restarting a timer is all the typing path pays.
+    auto *idleSync = new QTimer(this);
+    idleSync->setObjectName(QStringLiteral("云同步计时"));
+    idleSync->setSingleShot(true);
+    idleSync->setInterval(kIdleSyncMs);
+    connect(m_content, &QPlainTextEdit::textChanged, idleSync, qOverload<>(&QTimer::start));
+    connect(idleSync, &QTimer::timeout, this, [this] {
+        if (m_machine && m_machine->isOpen())
+            startSync(SyncTarget::fromSettings(m_machine->database().settings()), SyncEngine::Mode::PushOnly, this,
+                      [](const SyncOutcome &) {});
+    });
     connect(aids, &WritingAids::aboutToConvertToHalfWidth, this, [this] {
         if (m_keeper)
             m_keeper->takeBeforeReplacing(VersionReason::BeforeHalfWidth);

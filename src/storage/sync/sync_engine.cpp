@@ -227,6 +227,12 @@ Result<SyncReport> SyncEngine::run(Mode mode)
         if (!packed)
             return Outcome::failure(packed.message());
         const QString name = snapshot::nameOf(packed.value());
+        // The first snapshot needs its folders first: a server may refuse a big upload to a missing folder
+        // by closing the connection before the answer could say why.
+        if (!head) {
+            if (const TransportResult<> made = m_transport->makeFolder(kSnapshotFolder); !made)
+                return Outcome::failure(transportFailure(made.error()));
+        }
         TransportResult<QString> sent = m_transport->put(snapshotPath(name), packed.value());
         if (!sent && sent.error().kind == TransportError::NotFound) {
             if (const TransportResult<> made = m_transport->makeFolder(kSnapshotFolder); !made)

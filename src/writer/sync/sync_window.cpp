@@ -4,6 +4,7 @@
 #include "storage/settings/settings_store.h"
 #include "storage/sync/sync_settings.h"
 #include "storage/sync/sync_transport.h"
+#include "writer/sync/sync_runner.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -60,15 +61,20 @@ SyncWindow::SyncWindow(SettingsStore *settings, QWidget *parent)
     m_state = new QLabel(this);
     m_state->setObjectName(QStringLiteral("状态"));
     m_state->setWordWrap(true);
+    m_state->setText(syncState());
     auto *buttons = new QDialogButtonBox(this);
     m_test = buttons->addButton(QStringLiteral("测试连接"), QDialogButtonBox::ActionRole);
     m_test->setObjectName(QStringLiteral("测试连接"));
     QPushButton *saveButton = buttons->addButton(QStringLiteral("保存"), QDialogButtonBox::AcceptRole);
     saveButton->setObjectName(QStringLiteral("保存"));
+    m_syncNow = buttons->addButton(QStringLiteral("立即同步"), QDialogButtonBox::ActionRole);
+    m_syncNow->setObjectName(QStringLiteral("立即同步"));
+    m_syncNow->setEnabled(!settings->value(kSyncAddress).isEmpty());
     QPushButton *closeButton = buttons->addButton(QStringLiteral("关闭"), QDialogButtonBox::RejectRole);
     closeButton->setObjectName(QStringLiteral("关闭"));
     connect(m_test, &QPushButton::clicked, this, &SyncWindow::testConnection);
     connect(saveButton, &QPushButton::clicked, this, &SyncWindow::save);
+    connect(m_syncNow, &QPushButton::clicked, this, &SyncWindow::syncNow);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -163,6 +169,20 @@ void SyncWindow::save()
         }
     }
     m_state->setText(note);
+    m_syncNow->setEnabled(!address.isEmpty());
+}
+
+void SyncWindow::syncNow()
+{
+    // The novel goes up as it is now; another computer's changes merge in at the next start, when no
+    // window has the databases open.
+    m_syncNow->setEnabled(false);
+    m_state->setText(QStringLiteral("同步中…"));
+    startSync(SyncTarget::fromSettings(*m_settings), SyncEngine::Mode::PushOnly, this, [this](const SyncOutcome &outcome) {
+        m_syncNow->setEnabled(true);
+        m_state->setText(outcome ? syncOutcomeText(*outcome) : QStringLiteral("未同步：没有密码（请在上面输入应用密码并保存）"));
+        Q_EMIT synced();
+    });
 }
 
 } // namespace aurvane

@@ -27,10 +27,13 @@ public:
 
 Q_SIGNALS:
     void tested(bool ok, const QString &message);
+    // 立即同步 ended; its outcome is in the state line.
+    void synced();
 
 private:
     void testConnection();
     void save();
+    void syncNow();
     bool agreeToPlainHttp(const QString &address);
 
     SettingsStore *m_settings;
@@ -39,6 +42,7 @@ private:
     QLineEdit *m_password;
     QLineEdit *m_folder;
     QPushButton *m_test;
+    QPushButton *m_syncNow;
     QLabel *m_state;
     QThread *m_worker = nullptr;
 };

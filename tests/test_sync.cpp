@@ -112,33 +112,27 @@ public:
         return engine.run();
     }
 
-    // Texts of the versions taken for the other computer's text, by chapter name.
+    // Texts of the versions taken for the other computer's text.
     QStringList otherComputerVersions() const
     {
-        use();
-        sqlite3 *db = nullptr;
-        QStringList texts;
-        if (sqlite3_open_v2(paths::companionDatabase().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            SqliteStatement select(db, "SELECT text FROM versions WHERE reason = 8 ORDER BY id");
-            while (select.next())
-                texts.append(text_blobs::load(db, select.integer(0)));
-        }
-        sqlite3_close(db);
-        return texts;
+        return companionColumn("SELECT text FROM versions WHERE reason = 8 ORDER BY id", true);
     }
 
-    QStringList recycled() const
+    QStringList recycled() const { return companionColumn("SELECT name FROM recycle_bin ORDER BY id", false); }
+
+    // One column of a query on the companion database; `textIds`: the column names rows of `texts`.
+    QStringList companionColumn(const char *sql, bool textIds) const
     {
         use();
         sqlite3 *db = nullptr;
-        QStringList names;
+        QStringList values;
         if (sqlite3_open_v2(paths::companionDatabase().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            SqliteStatement select(db, "SELECT name FROM recycle_bin ORDER BY id");
+            SqliteStatement select(db, sql);
             while (select.next())
-                names.append(select.text(0));
+                values.append(textIds ? text_blobs::load(db, select.integer(0)) : select.text(0));
         }
         sqlite3_close(db);
-        return names;
+        return values;
     }
 
     // Every database this computer holds: both live files, the backups and the kept base.

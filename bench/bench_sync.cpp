@@ -10,6 +10,8 @@
 #include "platform/record_database.h"
 #include "platform/text_codec.h"
 #include "storage/data_paths.h"
+#include "storage/sync/chapter_merge.h"
+#include "storage/sync/novel_tables.h"
 #include "storage/sync/sync_engine.h"
 #include "storage/sync/webdav_transport.h"
 
@@ -119,6 +121,23 @@ int main(int argc, char **argv)
         merges.push_back(syncMs(laptop.path(), transport));
     }
     reportRow(QStringLiteral("sync_merge_1600_ms"), median(merges), 0, QStringLiteral("ms"), 500);
+
+    // The merge of the chapter lists alone, for where the time goes: 50 chapters changed on each side
+    // of the novel as it stands now.
+    const QList<SyncChapter> shared = novel_tables::readChapters(laptop.path() + QStringLiteral("/小说数据/data.edb"),
+                                                                 laptop.path() + QStringLiteral("/小说数据/写作记录.db"))
+                                          .value();
+    QList<SyncChapter> here = shared;
+    QList<SyncChapter> there = shared;
+    for (int i = 0; i < 50; ++i) {
+        here[8 + i * 32].text += "here";
+        there[24 + i * 32].text += "there";
+    }
+    const Clock::time_point start = Clock::now();
+    const ChapterMerge merge = mergeChapters(&shared, here, there, true);
+    note(QStringLiteral("merge of the chapter lists alone: %1 ms (%2 chapters)")
+             .arg(elapsedNs(start) / 1e6, 0, 'f', 2)
+             .arg(merge.chapters.size()));
     setProgramDirOverride({});
     return 0;
 }

@@ -11,7 +11,9 @@
 #include "platform/record_database.h"
 #include "platform/text_codec.h"
 #include "storage/data_paths.h"
+#include "storage/companion_migrations.h"
 #include "storage/database_backup.h"
+#include "storage/time_machine.h"
 #include "storage/sqlite_statement.h"
 #include "storage/sync/chapter_merge.h"
 #include "storage/sync/local_folder_transport.h"
@@ -548,6 +550,53 @@ private Q_SLOTS:
         // A head written behind our back (If-None-Match / If-Match) is refused.
         QCOMPARE(folder.put(QStringLiteral("head.json"), "{}", QStringLiteral("not-the-tag")).error().kind,
                  TransportError::PreconditionFailed);
+    }
+
+    // Every chapter has its own random uid: those of a file from before the step get one when it runs,
+    // and every chapter made afterwards gets one on its creation.
+    void chaptersCarryRandomUids()
+    {
+        m_a->use();
+        QDir().mkpath(m_a->path() + QStringLiteral("/小说数据"));
+        const auto uids = [] {
+            QStringList all;
+            sqlite3 *db = nullptr;
+            sqlite3_open_v2(paths::companionDatabase().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+            SqliteStatement select(db, "SELECT uid FROM chapters ORDER BY id");
+            while (select.next())
+                all.append(select.isNull(0) ? QString() : select.text(0));
+            sqlite3_close(db);
+            return all;
+        };
+        {
+            TimeMachine machine;
+            QVERIFY(machine.open(paths::companionDatabase()));
+            machine.identities().appended(1);
+            machine.identities().appended(2);
+            // Back to the schema before the step, with a third chapter that has no uid.
+            sqlite3 *db = machine.database().handle();
+            QCOMPARE(sqlite3_exec(db,
+                                  "DROP TRIGGER chapters_get_uid; DROP INDEX chapters_by_uid;"
+                                  "ALTER TABLE chapters DROP COLUMN uid;"
+                                  "INSERT INTO chapters (recno, name, created) VALUES (3, '旧', 0);",
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+            QCOMPARE(sqlite3_exec(db, QByteArray("PRAGMA user_version=" + QByteArray::number(companionMigrations().size() - 1)).constData(),
+                                  nullptr, nullptr, nullptr),
+                     SQLITE_OK);
+        }
+        {
+            TimeMachine machine;
+            QVERIFY(machine.open(paths::companionDatabase()));
+            QCOMPARE(machine.database().schemaVersion(), int(companionMigrations().size()));
+            machine.identities().appended(4);
+        }
+        const QStringList all = uids();
+        QCOMPARE(all.size(), 4);
+        static const QRegularExpression hex(QStringLiteral("^[0-9a-f]{32}$"));
+        for (const QString &uid : all)
+            QVERIFY2(hex.match(uid).hasMatch(), qPrintable(uid));
+        QCOMPARE(QSet<QString>(all.cbegin(), all.cend()).size(), 4);
     }
 
     // The merge's rules on chapter lists: which side a chapter takes, and whose order the list follows.

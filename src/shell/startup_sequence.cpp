@@ -6,9 +6,9 @@
 #include "shell/loading_window.h"
 #include "shell/main_window.h"
 #include "storage/chapter_book.h"
-#include "storage/companion_database.h"
 #include "storage/daily_care.h"
 #include "storage/data_paths.h"
+#include "storage/settings/settings_store.h"
 #include "pages/day_panel.h"
 #include "pages/home_page.h"
 #include "storage/time_machine.h"
@@ -18,6 +18,8 @@
 
 #include <QFileInfo>
 #include <QTimer>
+
+#include <sqlite3.h>
 
 namespace aurvane {
 
@@ -93,13 +95,16 @@ void StartupSequence::openDatabaseAndWrite()
 
 QString StartupSequence::pullFromOtherComputers()
 {
+    // Read-only and bare: a damaged file is the time machine's to set aside and tell, right after.
     SyncTarget target;
-    {
-        CompanionDatabase companion;
-        if (!QFileInfo::exists(paths::companionDatabase()) || !companion.open(paths::companionDatabase()))
-            return {};
-        target = SyncTarget::fromSettings(companion.settings());
+    if (!QFileInfo::exists(paths::companionDatabase()))
+        return {};
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(paths::companionDatabase().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        SettingsStore settings(db);
+        target = SyncTarget::fromSettings(settings);
     }
+    sqlite3_close(db);
     const SyncOutcome pulled = runSync(target, SyncEngine::Mode::Full);
     if (!pulled)
         return {};

@@ -143,6 +143,17 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(syncState().contains(QStringLiteral("已上传快照 2")), 30000);
         QVERIFY(QFileInfo(head).lastModified() >= before);
 
+        // Writing keeps this computer's lease on the server fresh.
+        const QDir remote(QFileInfo(head).absolutePath());
+        auto *leaseTimer = host.window->findChild<QTimer *>(QStringLiteral("云同步租约"));
+        QVERIFY(leaseTimer);
+        QCOMPARE(leaseTimer->interval(), 60 * 1000);
+        test::typeText(host.content, QStringLiteral("再写一句"));
+        QVERIFY(leaseTimer->isActive());
+        leaseTimer->setInterval(10); // the minute, shortened
+        leaseTimer->start();
+        QTRY_COMPARE_WITH_TIMEOUT(remote.entryList({QStringLiteral("lease-*.json")}, QDir::Files).size(), 1, 30000);
+
         // Opened again, it shows what was saved.
         window->close();
         QTRY_VERIFY(!host.window->findChild<SyncWindow *>(QStringLiteral("云同步")));

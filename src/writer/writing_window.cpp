@@ -169,6 +169,10 @@ void WritingWindow::buildControls()
     idleSync->setSingleShot(true);
     idleSync->setInterval(kIdleSyncMs);
     connect(m_content, &QPlainTextEdit::textChanged, idleSync, qOverload<>(&QTimer::start));
+    auto *lease = new LeaseKeeper([this] {
+        return m_machine && m_machine->isOpen() ? SyncTarget::fromSettings(m_machine->database().settings()) : SyncTarget();
+    }, this);
+    connect(m_content, &QPlainTextEdit::textChanged, lease, &LeaseKeeper::typed);
     connect(idleSync, &QTimer::timeout, this, [this] {
         if (m_machine && m_machine->isOpen())
             startSync(SyncTarget::fromSettings(m_machine->database().settings()), SyncEngine::Mode::PushOnly, this,

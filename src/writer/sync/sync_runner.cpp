@@ -1,6 +1,8 @@
 #include "writer/sync/sync_runner.h"
 
 #include "platform/key_store.h"
+#include "storage/sync/sync_lease.h"
+#include "storage/sync/sync_state.h"
 #include "storage/sync/sync_transport.h"
 #include "writer/sync/sync_window.h"
 
@@ -11,6 +13,7 @@
 #include <QPointer>
 #include <QSysInfo>
 #include <QThread>
+#include <QTimer>
 
 namespace aurvane {
 
@@ -100,6 +103,47 @@ QString syncOutcomeText(const Result<SyncReport> &outcome)
     if (!outcome)
         return QStringLiteral("未同步：%1").arg(outcome.message());
     return QStringLiteral("已同步。") + outcome.value().lines().join(u'\n');
+}
+
+LeaseKeeper::LeaseKeeper(std::function<SyncTarget()> target, QObject *parent)
+    : QObject(parent)
+    , m_target(std::move(target))
+    , m_timer(new QTimer(this))
+{
+    m_timer->setObjectName(QStringLiteral("云同步租约"));
+    m_timer->setInterval(SyncLease::kRefreshSeconds * 1000);
+    connect(m_timer, &QTimer::timeout, this, &LeaseKeeper::tick);
+}
+
+void LeaseKeeper::typed()
+{
+    m_typed = true;
+    if (!m_timer->isActive()) {
+        m_timer->start();
+        QTimer::singleShot(0, this, &LeaseKeeper::tick); // the first one now, out of the key's handler
+    }
+}
+
+void LeaseKeeper::tick()
+{
+    if (!m_typed) {
+        m_timer->stop();
+        return;
+    }
+    m_typed = false;
+    const SyncTarget target = m_target();
+    // A computer that never synced has no identity on the server yet.
+    const SyncState state = SyncState::load();
+    const QString password = target.isConfigured() && !state.base.isEmpty() ? passwordFor(target) : QString();
+    if (password.isEmpty())
+        return;
+    QThread *worker = QThread::create([target, password, deviceId = state.deviceId] {
+        const Result<std::shared_ptr<SyncTransport>> transport = makeTransport(target, password);
+        if (transport)
+            SyncLease(transport.value().get(), deviceId, QSysInfo::machineHostName()).refresh();
+    });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
 }
 
 } // namespace aurvane

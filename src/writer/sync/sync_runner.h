@@ -7,7 +7,9 @@
 #include <functional>
 #include <optional>
 
-class QObject;
+#include <QObject>
+
+class QTimer;
 
 namespace aurvane {
 
@@ -30,6 +32,22 @@ QString syncOutcomeText(const Result<SyncReport> &outcome);
 // The state of this run's syncs for the 云同步 window: "同步中…", the last outcome's text, or empty
 // before the first.
 QString syncState();
+
+// While the author writes, this computer's lease on the sync folder is refreshed once a minute, off the
+// window's thread; a minute without typing lets it lapse. `typed()` is all the typing path pays.
+class LeaseKeeper : public QObject
+{
+public:
+    LeaseKeeper(std::function<SyncTarget()> target, QObject *parent);
+    void typed();
+
+private:
+    void tick();
+
+    std::function<SyncTarget()> m_target;
+    QTimer *m_timer;
+    bool m_typed = false;
+};
 
 // The novel goes up after this long without typing (PushOnly: the merge waits for the next start).
 constexpr int kIdleSyncMs = 10 * 60 * 1000;

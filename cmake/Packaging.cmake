@@ -65,13 +65,15 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries the executables link come from dpkg-shlibdeps (the browser's helper process with
 # them); what the program loads at run time without linking it is named here: the GStreamer plugins
 # that read and decode MP3, the cursor library Qt's X11 plugin opens by name, the font the
-# program falls back to for Chinese text, and Qt's Chinese catalogs for its own menus and dialogs.
+# program falls back to for Chinese text, Qt's Chinese catalogs for its own menus and dialogs, and the
+# OpenSSL that Qt's TLS plugin opens for 云同步 over HTTPS.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(AURVANE_RUNTIME_DEPENDS
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libxcursor1
   fonts-wqy-zenhei
-  qt6-translations-l10n)
+  qt6-translations-l10n
+  libssl3)
 list(JOIN AURVANE_RUNTIME_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # More audio formats.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-libav")

@@ -9,6 +9,8 @@ packages=(
   qt6-multimedia-dev qt6-webengine-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools
   libsqlite3-dev sqlite3 libzstd-dev libdtl-dev libzip-dev libzip4
+  # 云同步: the password in the system's key store; the tests serve WebDAV with rclone
+  qtkeychain-qt6-dev rclone
   fonts-wqy-zenhei qt6-translations-l10n
   xvfb xauth
   # the export tests read the books back with these

@@ -41,6 +41,8 @@ metrics+=("check_novel_5m_20k_terms_ms ms 300")
 metrics+=("terms_load_20k_ms ms 50")
 # The novel's shape and the 设定 book.
 metrics+=("mentions_novel_5m_500_cards_ms ms 300" "move_chapter_1600_ms ms 300")
+# 云同步 against rclone serve webdav on this machine.
+metrics+=("sync_noop_requests requests 10" "sync_push_5m_ms ms 3000" "sync_merge_1600_ms ms 500")
 
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT

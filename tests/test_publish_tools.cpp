@@ -10,6 +10,9 @@
 #include "storage/publish/layout_rules.h"
 #include "storage/publish/publish_settings.h"
 #include "storage/publish/term_files.h"
+#include "storage/shape/novel_shape.h"
+#include "storage/time_machine.h"
+#include "writer/chapter_session.h"
 #include "writer/chapter_text_edit.h"
 #include "writer/publish/check_findings_model.h"
 #include "writer/publish/publish_check_window.h"
@@ -20,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeView>
@@ -154,10 +158,22 @@ void PublishToolsTest::copyForPublishing()
     QCOMPARE(notice->text(), QStringLiteral("已复制 64 字"));
     QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), 5000);
 
-    // A long chapter: the thousands are grouped.
+    // Posting follows copying: marking the chapter 已发布 is offered without stopping the author, and
+    // Enter accepts it.
+    const qint64 recno = host.window->session()->shownRecordId();
+    QMessageBox *offer = host.window->publishTools()->publishedOffer();
+    QVERIFY(offer && offer->isVisible() && !offer->isModal());
+    QCOMPARE(offer->text(), QStringLiteral("标记为已发布？"));
+    QCOMPARE(host.machine.shape().read().stateOf(recno), ChapterState::Draft);
+    QTest::keyClick(offer, Qt::Key_Return);
+    QCOMPARE(host.machine.shape().read().stateOf(recno), ChapterState::Published);
+    QVERIFY(host.showAndFocus(host.content)); // back in the writing window
+
+    // A long chapter: the thousands are grouped; posted already, so nothing is offered.
     host.content->setPlainText(cleanBody() + cleanBody());
     QTest::keyClick(host.content, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(notice->text(), QStringLiteral("已复制 4,200 字"));
+    QVERIFY(!host.window->publishTools()->publishedOffer());
 }
 
 void PublishToolsTest::checkWindowJumpsAndIgnores()

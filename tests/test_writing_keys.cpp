@@ -69,14 +69,15 @@ void WritingKeysTest::hiddenMenu()
                                   QStringLiteral("自动保存内容"), QStringLiteral("导出作品…"),
                                   QStringLiteral("一键排版"), QStringLiteral("发布前检查"),
                                   QStringLiteral("复制发布稿"), QStringLiteral("排版设置"),
-                                  QStringLiteral("查找"), QStringLiteral("替换"),
+                                  QStringLiteral("云同步…"), QStringLiteral("查找"), QStringLiteral("替换"),
                                   QStringLiteral("查找下一个"), QStringLiteral("查找上一个"), QStringLiteral("全文搜索"),
                                   QStringLiteral("设定"), QStringLiteral("新建设定")};
     const QList<QKeySequence> keys = {QKeySequence(Qt::Key_F10), QKeySequence(Qt::Key_F12),
                                       QKeySequence(Qt::Key_F11), QKeySequence(Qt::Key_F9), QKeySequence(),
                                       QKeySequence(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L),
                                       QKeySequence(Qt::Key_F7), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C),
-                                      QKeySequence(), QKeySequence(Qt::CTRL | Qt::Key_F), QKeySequence(Qt::CTRL | Qt::Key_H),
+                                      QKeySequence(), QKeySequence(), QKeySequence(Qt::CTRL | Qt::Key_F),
+                                      QKeySequence(Qt::CTRL | Qt::Key_H),
                                       QKeySequence(Qt::Key_F3), QKeySequence(Qt::SHIFT | Qt::Key_F3),
                                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), QKeySequence(Qt::Key_F6),
                                       QKeySequence(Qt::CTRL | Qt::Key_K)};

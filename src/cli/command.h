@@ -39,5 +39,6 @@ int runSearch(const Invocation &call);
 int runExport(const Invocation &call);
 int runCheck(const Invocation &call);
 int runCards(const Invocation &call);
+int runSync(const Invocation &call);
 
 } // namespace aurvane::cli

@@ -20,6 +20,7 @@ constexpr cli::Command kCommands[] = {
     {"export", "导出作品为 EPUB、DOCX 或 TXT 文件", cli::runExport},
     {"check", "发布前检查：每行一条，序号、章名、位置、类别、摘录；--chapters A-B 只查一段", cli::runCheck},
     {"cards", "列出全部设定：名称、分类、别名、出现次数、首次与最后出现的章节序号", cli::runCards},
+    {"sync", "云同步：--configure 保存设置；不带参数时同步一次（会写入数据）", cli::runSync},
 };
 
 const cli::Command *findCommand(const char *name)

@@ -5,13 +5,14 @@
 
 namespace aurvane {
 
-void runExitBackupStep(QWidget *parent)
+void runExitBackupStep(QWidget *parent, const QString &syncLine)
 {
     const Result<QString> backup = runExitBackup();
+    const QString tail = syncLine.isEmpty() ? QString() : QStringLiteral("\n\n") + syncLine;
     if (backup)
-        showMessage(parent, backup.value(), MessageStyle::Plain);
+        showMessage(parent, backup.value() + tail, MessageStyle::Plain);
     else
-        showMessage(parent, backup.message(), MessageStyle::Exclamation, QStringLiteral("备份未完成"));
+        showMessage(parent, backup.message() + tail, MessageStyle::Exclamation, QStringLiteral("备份未完成"));
 }
 
 } // namespace aurvane

@@ -8,13 +8,18 @@
 #include "storage/chapter_book.h"
 #include "storage/daily_care.h"
 #include "storage/data_paths.h"
+#include "storage/settings/settings_store.h"
 #include "pages/day_panel.h"
 #include "pages/home_page.h"
 #include "storage/time_machine.h"
 #include "writer/model/live_count.h"
+#include "writer/sync/sync_runner.h"
 #include "writer/writing_window.h"
 
+#include <QFileInfo>
 #include <QTimer>
+
+#include <sqlite3.h>
 
 namespace aurvane {
 
@@ -45,6 +50,11 @@ void StartupSequence::openDatabaseAndWrite()
     m_loading = nullptr; // done: it closes and frees itself
     if (m_shutDown) // the main window was closed while the bar ran
         return;
+    // 云同步's pull, while no database is open: the other computer's chapters merge in before the
+    // writing window shows any.
+    const QString syncNotice = pullFromOtherComputers();
+    if (m_shutDown)
+        return;
     const Result<> opened = m_book->open(paths::chapterDatabase());
     if (!opened) {
         m_failed = true;
@@ -73,12 +83,35 @@ void StartupSequence::openDatabaseAndWrite()
     m_writing->showMaximized();
     m_writing->activateWindow();
     Q_EMIT writingWindowReady();
-    QTimer::singleShot(0, this, [this, companionMessage] {
+    QTimer::singleShot(0, this, [this, companionMessage, syncNotice] {
         if (!companionMessage.isEmpty() && m_writing)
             showNotice(m_writing.get(), companionMessage, QStringLiteral("历史版本"));
+        if (!syncNotice.isEmpty() && m_writing)
+            showNotice(m_writing.get(), syncNotice, QStringLiteral("云同步"));
         dailyCare();
         Q_EMIT settled();
     });
+}
+
+QString StartupSequence::pullFromOtherComputers()
+{
+    // Read-only and bare: a damaged file is the time machine's to set aside and tell, right after.
+    SyncTarget target;
+    if (!QFileInfo::exists(paths::companionDatabase()))
+        return {};
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(paths::companionDatabase().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        SettingsStore settings(db);
+        target = SyncTarget::fromSettings(settings);
+    }
+    sqlite3_close(db);
+    const SyncOutcome pulled = runSync(target, SyncEngine::Mode::Full);
+    if (!pulled)
+        return {};
+    // Quiet when nothing needs the author's eye; a conflict or a failure is told.
+    if (pulled->ok() && pulled->value().conflicts.isEmpty() && pulled->value().othersWriting.isEmpty())
+        return {};
+    return QStringLiteral("云同步：") + syncOutcomeText(*pulled);
 }
 
 void StartupSequence::dailyCare()
@@ -102,9 +135,18 @@ void StartupSequence::shutDown()
         m_writing->updateChapter();
         m_writing->takeVersion(VersionReason::LeftChapter);
     }
-    // 2. A start that failed wrote nothing and leaves nothing behind, a backup neither.
-    if (!m_failed)
-        runExitBackupStep(m_main.get());
+    // 2. A start that failed wrote nothing and leaves nothing behind, a backup neither. 云同步 sends
+    //    the novel as it is now; its outcome joins the backup's message.
+    if (!m_failed) {
+        QString syncLine;
+        if (m_machine->isOpen()) {
+            const SyncOutcome pushed =
+                runSync(SyncTarget::fromSettings(m_machine->database().settings()), SyncEngine::Mode::PushOnly);
+            if (pushed)
+                syncLine = QStringLiteral("云同步：") + syncOutcomeText(*pushed);
+        }
+        runExitBackupStep(m_main.get(), syncLine);
+    }
     // 3. Before the databases close: the writing window writes into both.
     finishWritingWindow(true);
     // 4. The figures write into the companion file the time machine opened; the chapter book goes last.

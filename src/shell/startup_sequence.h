@@ -67,6 +67,8 @@ private:
     // The writing window's last write, then it is freed (later when it is still handling its own event).
     void finishWritingWindow(bool freeNow);
     void dailyCare();
+    // 云同步 at the start; what the author should read afterwards (empty when nothing).
+    QString pullFromOtherComputers();
 
     // Declared before the windows, so they outlive them (members go in reverse order).
     std::unique_ptr<ChapterBook> m_book;

@@ -89,6 +89,14 @@ constexpr CompanionMigration kMigrations[] = {
      " description TEXT NOT NULL DEFAULT '',"
      " notes TEXT NOT NULL DEFAULT '',"
      " created INTEGER NOT NULL);"},
+    {"chapters: a random identity that is the same on every computer the novel syncs to",
+     // A column added later may not default to an expression, so a trigger gives every new chapter its
+     // uid; the code that creates chapters needs to know nothing of it.
+     "ALTER TABLE chapters ADD COLUMN uid TEXT;"
+     "UPDATE chapters SET uid = lower(hex(randomblob(16)));"
+     "CREATE UNIQUE INDEX chapters_by_uid ON chapters(uid);"
+     "CREATE TRIGGER chapters_get_uid AFTER INSERT ON chapters WHEN NEW.uid IS NULL"
+     " BEGIN UPDATE chapters SET uid = lower(hex(randomblob(16))) WHERE id = NEW.id; END;"},
 };
 } // namespace
 

@@ -28,6 +28,8 @@ QString versionReasonText(VersionReason reason)
         return QStringLiteral("替换前");
     case VersionReason::BeforeLayout:
         return QStringLiteral("排版前");
+    case VersionReason::OtherComputer:
+        return QStringLiteral("另一台电脑");
     }
     return {};
 }

@@ -25,6 +25,7 @@ enum class VersionReason {
     Daily = 6,           // the first start of a day
     BeforeReplace = 7,   // before a replace across the novel changes the chapter
     BeforeLayout = 8,    // before 一键排版 lays the chapter out
+    OtherComputer = 9,   // the text another computer wrote while this one changed the chapter too
 };
 QString versionReasonText(VersionReason reason);
 

@@ -38,6 +38,7 @@ class NovelSearchWindow;
 class ExportWindow;
 class PublishTools;
 class SplitterBar;
+class SyncWindow;
 class WriteFailureNotice;
 class TimeMachine;
 class ToolsMenu;
@@ -98,6 +99,8 @@ public:
     // The chapters in these list rows (counted from 0) get `state`; false when it could not be kept
     // (the author has been told why).
     bool setChapterStates(const QList<int> &rows, ChapterState state);
+    // The list row of the chapter on this record; -1 when it is not in the list.
+    int rowOfRecord(qint64 recno) const;
     // The list rows' marks (states, volumes) as the companion database holds them.
     void refreshShape();
 
@@ -177,6 +180,8 @@ private:
     void addShapeItems(QMenu *menu, int row);
     // 导出作品: the window on the whole novel, or with the chapters at these list positions preset.
     void openExport(const QList<int> &selected);
+    // 云同步: where the novel syncs to.
+    void openSync();
     void tellCompanionTrouble(const QString &message);
     void buildSearch();
     void buildCards();
@@ -199,6 +204,7 @@ private:
     WriteFailureNotice *m_writeNotice = nullptr;
     QTimer *m_updateTimer = nullptr;
     TimeMachine *m_machine = nullptr;
+    QPointer<SyncWindow> m_syncWindow;
     VersionKeeper *m_keeper = nullptr;
     int m_quietTicks = 0; // quiet update ticks since the last change or checkpoint
     QPointer<DayRecorder> m_days;

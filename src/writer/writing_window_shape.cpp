@@ -36,6 +36,11 @@ bool WritingWindow::setChapterStates(const QList<int> &rows, ChapterState state)
     return kept.ok();
 }
 
+int WritingWindow::rowOfRecord(qint64 recno) const
+{
+    return m_book ? int(m_book->liveRecordIds().indexOf(recno)) : -1;
+}
+
 bool WritingWindow::moveChapter(int from, int to)
 {
     if (!m_book || from == to)

@@ -62,4 +62,23 @@ void showNotice(QWidget *parent, const QString &text, const QString &caption)
     box->show();
 }
 
+QMessageBox *offerYesNo(QWidget *parent, const QString &text, const QString &caption, std::function<void()> onYes)
+{
+    auto *box = new QMessageBox(parent);
+    box->setObjectName(QStringLiteral("消息框"));
+    box->setWindowTitle(caption.isEmpty() ? defaultMessageCaption() : caption);
+    box->setText(text);
+    box->setIcon(QMessageBox::Question);
+    box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box->button(QMessageBox::Yes)->setText(QStringLiteral("是"));
+    box->button(QMessageBox::No)->setText(QStringLiteral("否"));
+    box->setDefaultButton(QMessageBox::Yes);
+    box->setEscapeButton(QMessageBox::No);
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box->button(QMessageBox::Yes), &QAbstractButton::clicked, box, std::move(onYes));
+    box->show();
+    return box;
+}
+
 } // namespace aurvane

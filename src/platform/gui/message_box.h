@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
+class QMessageBox;
 class QWidget;
 
 namespace aurvane {
@@ -26,5 +29,9 @@ bool askYesNo(QWidget *parent, const QString &text, const QString &caption);
 // The same box with the exclamation icon, but not modal: it tells without stopping the author (or the
 // program's own steps); it closes itself when the author clicks OK.
 void showNotice(QWidget *parent, const QString &text, const QString &caption);
+
+// A question with 是 (the default) and 否 that does not stop the author: `onYes` runs when 是 is
+// chosen; 否, Esc or closing it does nothing. Returns the box (it deletes itself when closed).
+QMessageBox *offerYesNo(QWidget *parent, const QString &text, const QString &caption, std::function<void()> onYes);
 
 } // namespace aurvane

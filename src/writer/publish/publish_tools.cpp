@@ -4,7 +4,9 @@
 #include "storage/data_paths.h"
 #include "storage/novel/novel_reader.h"
 #include "storage/publish/layout_rules.h"
+#include "storage/shape/novel_shape.h"
 #include "storage/time_machine.h"
+#include "writer/chapter_session.h"
 #include "writer/model/live_count.h"
 #include "writer/publish/layout_settings_dialog.h"
 #include "writer/publish/publish_check_window.h"
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -134,7 +137,27 @@ QString PublishTools::copyForPublishing()
     const QString draft = name.isEmpty() ? body : name + QStringLiteral("\n\n") + body;
     QApplication::clipboard()->setText(draft);
     showNotice(QStringLiteral("已复制 %1 字").arg(QLocale(QLocale::English).toString(qint64(liveCount(body)))));
+    offerToMarkPublished();
     return draft;
+}
+
+void PublishTools::offerToMarkPublished()
+{
+    // The author copies a chapter to post it: marking it posted is the step that follows, offered
+    // without stopping the author, who may first paste and check the post.
+    TimeMachine *machine = m_window->timeMachine();
+    const qint64 recno = m_window->session()->shownRecordId();
+    if (m_publishedOffer)
+        m_publishedOffer->close();
+    if (!machine || !machine->isOpen() || recno <= 0
+        || machine->shape().read().stateOf(recno) == ChapterState::Published)
+        return;
+    m_publishedOffer = offerYesNo(m_window, QStringLiteral("标记为已发布？"), QStringLiteral("复制发布稿"), [this, recno] {
+        // Its row now: the chapter may have moved while the question stood.
+        const int row = m_window->rowOfRecord(recno);
+        if (row >= 0)
+            m_window->setChapterStates({row}, ChapterState::Published);
+    });
 }
 
 PublishCheckWindow *PublishTools::checkWindow() const

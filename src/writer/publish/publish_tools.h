@@ -3,6 +3,7 @@
 #include "storage/publish/publish_settings.h"
 
 #include <QObject>
+#include <QMessageBox>
 #include <QPointer>
 
 class QLabel;
@@ -38,14 +39,18 @@ public:
     PublishCheckWindow *checkWindow() const;
     // The short notice over the count ("已复制 3,245 字"), for a few seconds.
     QLabel *notice() const { return m_notice; }
+    // After 复制发布稿: "标记为已发布？", unless the chapter is marked so already; null when not offered.
+    QMessageBox *publishedOffer() const { return m_publishedOffer; }
 
 private:
     void showNotice(const QString &text);
+    void offerToMarkPublished();
 
     WritingWindow *m_window;
     QPointer<PublishCheckWindow> m_check;
     QLabel *m_notice;
     QTimer *m_noticeTimer;
+    QPointer<QMessageBox> m_publishedOffer;
 };
 
 } // namespace aurvane

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/result.h"
+#include "storage/sync/chapter_merge.h"
+#include "storage/time_machine.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace aurvane {
+
+// The novel in the program folder as the sync changes it: the chapter database and the companion
+// database with its identities, recycle bin and versions. Used only while no window has them open.
+class LocalNovel
+{
+public:
+    LocalNovel(QString chapterDatabase, QString companionDatabase, WallClock clock = systemNow);
+
+    // Opens the companion database and gives every live record its identity (as a start of the program does).
+    Result<> open();
+    QList<SyncChapter> chapters() const { return m_chapters; }
+
+    // Makes the chapter list the merged one: deleted chapters go to the recycle bin, the other side's
+    // texts of chapters both sides changed become versions ("另一台电脑"), then data.edb is rewritten
+    // in one transaction and the identities follow their chapters to their records.
+    Result<> apply(const ChapterMerge &merge);
+    // Brings over the other side's versions and day figures (see novel_tables::absorbHistory).
+    Result<int> absorbHistory(const QString &otherCompanion);
+
+    void close() { m_machine.close(); }
+
+private:
+    Result<> reload();
+    Result<> rewriteRecords(const QList<SyncChapter> &target, QList<qint64> *recnos);
+    Result<> moveIdentities(const QList<SyncChapter> &target, const QList<qint64> &recnos);
+
+    QString m_chapterDatabase;
+    QString m_companionDatabase;
+    TimeMachine m_machine;
+    QList<SyncChapter> m_chapters;
+    QList<qint64> m_recnos; // of m_chapters, in the same order
+};
+
+} // namespace aurvane

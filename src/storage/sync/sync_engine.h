@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/result.h"
+#include "storage/clock.h"
+#include "storage/sync/sync_transport.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace aurvane {
+
+// What one sync did, for the command line's lines and the window's status.
+struct SyncReport {
+    bool pulled = false;        // the other side's changes came in
+    bool pushed = false;        // a new snapshot went up
+    int chaptersFromOther = 0;  // chapters that took the other computer's text (added ones included)
+    int chaptersRemoved = 0;    // chapters the other computer deleted (now in the recycle bin)
+    int versionsFromOther = 0;
+    QStringList conflicts;      // chapters both computers changed: the other text is a version "另一台电脑"
+    QStringList othersWriting;  // other computers whose lease holds: someone writes there now
+    qint64 sequence = 0;        // head.json's sequence after the sync
+    int requests = 0;
+    QStringList lines() const;  // what it did, one sentence a line
+};
+
+// One sync of the novel in the program folder (pull, merge, push) through a transport. It runs while
+// no window holds the databases (the command line, or the program before its windows open and after
+// they close) on any thread but the window's. Nothing local is replaced before a backup of both
+// databases is taken; nothing on the server is named before it arrived whole.
+class SyncEngine
+{
+public:
+    SyncEngine(SyncTransport *transport, QString deviceName, WallClock clock = systemNow);
+
+    // Full: pull, merge, push. PushOnly, while the program still has the databases open (its exit):
+    // sends this computer's snapshot when nobody else sent one since the last sync, and otherwise leaves
+    // the merge to the next start; it writes nothing here but the sync's own state.
+    enum class Mode { Full, PushOnly };
+    Result<SyncReport> run(Mode mode = Mode::Full);
+
+    // Rounds a sync tries when other computers keep winning the race for head.json.
+    static constexpr int kRounds = 5;
+
+private:
+    SyncTransport *m_transport;
+    QString m_deviceName;
+    WallClock m_clock;
+};
+
+} // namespace aurvane

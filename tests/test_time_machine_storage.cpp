@@ -1,6 +1,7 @@
 // The time machine's storage on real files: the companion database and its migrations, damaged and
 // read-only files, versions with identical texts stored once, the keeping rule on a hand-set clock,
 // chapter identities through compaction and a reused record number, and the recycle bin.
+#include "hand_clock.h"
 #include "program_dir_fixture.h"
 #include "scoped_no_override.h"
 #include "platform/record_database.h"
@@ -19,17 +20,9 @@
 #include <QTest>
 
 using namespace aurvane;
+using test::HandClock;
 
 namespace {
-// A clock the test moves by hand.
-struct HandClock {
-    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(9, 0));
-    WallClock clock()
-    {
-        return [this] { return now; };
-    }
-};
-
 qint64 countRows(TimeMachine &machine, const char *sql)
 {
     SqliteStatement statement(machine.database().handle(), sql);

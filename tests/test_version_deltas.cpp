@@ -2,6 +2,7 @@
 // whole texts and deltas read back byte for byte, rows of the earlier whole-text format still read and
 // serve as bases, thinning anywhere in a chain keeps every survivor readable, a damaged base is told in
 // Chinese and costs nothing else, and no text needs more than kLongestChain frames.
+#include "hand_clock.h"
 #include "program_dir_fixture.h"
 #include "storage/companion_migrations.h"
 #include "storage/sqlite_statement.h"
@@ -13,16 +14,9 @@
 #include <QTest>
 
 using namespace aurvane;
+using test::HandClock;
 
 namespace {
-struct HandClock {
-    QDateTime now = QDateTime(QDate(2026, 3, 1), QTime(9, 0));
-    WallClock clock()
-    {
-        return [this] { return now; };
-    }
-};
-
 // Chinese paragraphs from a seed: as hard to compress as real prose, so a delta has to earn its place.
 QString prose(qsizetype length, quint32 seed)
 {

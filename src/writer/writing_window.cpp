@@ -12,6 +12,7 @@
 #include "writer/sync/sync_runner.h"
 #include "writer/sync/sync_window.h"
 #include "widgets/bundled_assets.h"
+#include "widgets/count_label.h"
 #include "widgets/unnamed_item_delegate.h"
 #include "writer/auto_save_timer.h"
 #include "writer/cards/card_marks.h"
@@ -125,13 +126,11 @@ void WritingWindow::buildControls()
     m_splitter->setObjectName(QStringLiteral("分隔条1"));
     connect(m_splitter, &SplitterBar::positionProposed, this, &WritingWindow::onSplitterProposed);
 
-    m_countLabel = new QLabel(QStringLiteral("0"), this);
+    m_countLabel = new CountLabel(QStringLiteral("0"), this);
     m_countLabel->setObjectName(QStringLiteral("透明标签2"));
     m_countLabel->setGeometry(615, 12, 73, 16);
     // A fixed size: a new count (every keystroke) then asks the window for no layout pass.
     m_countLabel->setFixedSize(73, 16);
-    // Digits only: no test for rich text at every keystroke.
-    m_countLabel->setTextFormat(Qt::PlainText);
 
     auto *countCaption = new QLabel(QStringLiteral("本章字数："), this);
     countCaption->setObjectName(QStringLiteral("透明标签1"));

@@ -1,0 +1,97 @@
+// The live count's label draws its characters from pictures made once: it must look as a plain label
+// with the same text, font and colours does, and follow the count as the author types.
+#include "widgets/count_label.h"
+#include "writing_host.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace aurvane;
+
+namespace {
+// The label as the screen shows it, at the size it has in the writing window.
+QImage picture(QLabel *label)
+{
+    return label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage plainLabelPicture(const QLabel &like, const QString &text)
+{
+    QLabel plain(text);
+    plain.setTextFormat(Qt::PlainText);
+    plain.setFont(like.font());
+    plain.setPalette(like.palette());
+    plain.setAutoFillBackground(true);
+    plain.setFixedSize(like.size());
+    return picture(&plain);
+}
+} // namespace
+
+class CountLabelTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void looksLikeAPlainLabel_data();
+    void looksLikeAPlainLabel();
+    void newFontAndColourRedrawTheCharacters();
+    void followsTheCountWhileTyping();
+};
+
+void CountLabelTest::looksLikeAPlainLabel_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << QStringLiteral("0");
+    QTest::newRow("every digit") << QStringLiteral("1234567890");
+    QTest::newRow("a repeated digit") << QStringLiteral("1111");
+    QTest::newRow("wider than the label") << QStringLiteral("12345678901234567890");
+    QTest::newRow("not a number") << QStringLiteral("—");
+    QTest::newRow("empty") << QString();
+}
+
+void CountLabelTest::looksLikeAPlainLabel()
+{
+    QFETCH(QString, text);
+    CountLabel label(QStringLiteral("0"));
+    label.setFixedSize(73, 16);
+    label.setText(text);
+    QCOMPARE(picture(&label), plainLabelPicture(label, text));
+}
+
+void CountLabelTest::newFontAndColourRedrawTheCharacters()
+{
+    CountLabel label(QStringLiteral("2468"));
+    label.setFixedSize(73, 16);
+    picture(&label); // the characters' pictures are made with the first font and colour
+    QFont bigger = label.font();
+    bigger.setPixelSize(14);
+    label.setFont(bigger);
+    QPalette red = label.palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    label.setPalette(red);
+    QCOMPARE(picture(&label), plainLabelPicture(label, QStringLiteral("2468")));
+}
+
+void CountLabelTest::followsTheCountWhileTyping()
+{
+    test::WritingHost host(true, {{QStringLiteral("第一章"), QStringLiteral("他说")}});
+    QVERIFY(host.showAndFocus(host.content));
+    auto *count = qobject_cast<CountLabel *>(host.countLabel);
+    QVERIFY(count);
+    QTest::keyClicks(host.content, QStringLiteral("abc"));
+    QCOMPARE(count->text(), QStringLiteral("5"));
+    QTest::keyClick(host.content, Qt::Key_Backspace);
+    QCOMPARE(count->text(), QStringLiteral("4"));
+    // What the window shows there, beside what a see-through plain label in its place shows.
+    const QRect place = count->geometry();
+    const QImage shown = host.window->grab(place).toImage();
+    count->hide();
+    QLabel plain(QStringLiteral("4"), host.window.get());
+    plain.setTextFormat(Qt::PlainText);
+    plain.setGeometry(place);
+    plain.show();
+    QCOMPARE(shown, host.window->grab(place).toImage());
+}
+
+QTEST_MAIN(CountLabelTest)
+#include "test_count_label.moc"

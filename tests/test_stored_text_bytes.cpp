@@ -1,6 +1,7 @@
 // The chapter record and the auto-save file hold exactly the bytes of the text in the box (GB18030,
 // CR LF; the record without leading spaces) after every kind of edit, although the writing window
 // keeps those bytes paragraph by paragraph instead of converting the whole text for each save.
+#include "corpus.h"
 #include "database_checks.h"
 #include "platform/text_codec.h"
 #include "program_dir_fixture.h"
@@ -179,6 +180,8 @@ private Q_SLOTS:
     void autoSaveFollowsEditsInTurn();
     void sameBytesAfterLoad_data();
     void sameBytesAfterLoad();
+    void recordBytesTakenAsTheyAre_data();
+    void recordBytesTakenAsTheyAre();
 };
 
 void StoredTextBytesTest::sameBytesAfterEdit_data()
@@ -239,8 +242,55 @@ void StoredTextBytesTest::sameBytesAfterLoad()
     QFETCH(QString, stored);
     OpenWindow open;
     QVERIFY(openWindow(open, stored));
+    expectLedgerAsShown(open);
     test::typeText(open.content, QStringLiteral("x"));
+    expectLedgerAsShown(open);
     expectStoredAsShown(open);
+}
+
+void StoredTextBytesTest::recordBytesTakenAsTheyAre_data()
+{
+    // A chapter's record bytes stand in for the encoded text only where encoding the text gives them
+    // back; ordinary chapters must be among them, or every chapter shown is encoded again.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("takenAsTheyAre");
+    const QList<test::CorpusChapter> corpus = test::corpusChapters(QStringLiteral("红楼梦.txt"));
+    QVERIFY(!corpus.isEmpty());
+    QTest::newRow("a chapter of the corpus") << toDiskText(corpus.first().text) << true;
+    QTest::newRow("CR LF and full-width punctuation") << QByteArray("\xbc\xd7\xa3\xac\r\n\xd2\xd2") << true;
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("a lone LF") << QByteArray("\xbc\xd7\n\xd2\xd2") << false;
+    QTest::newRow("a lone CR") << QByteArray("\xbc\xd7\r\xd2\xd2") << false;
+    QTest::newRow("a CR at the end") << QByteArray("\xbc\xd7\r") << false;
+    QTest::newRow("LF CR") << QByteArray("\xbc\xd7\n\r\xd2\xd2") << false;
+    QTest::newRow("a four-byte character") << toDiskText(QStringLiteral("甲😀乙")) << false;
+    QTest::newRow("a broken pair") << QByteArray("\xbc\xd7\xff\xff") << false;
+    QTest::newRow("a cut-off pair") << QByteArray("\xbc\xd7\xd2") << false;
+}
+
+void StoredTextBytesTest::recordBytesTakenAsTheyAre()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, takenAsTheyAre);
+    bool reversible = !takenAsTheyAre;
+    const QString text = fromDiskText(bytes, &reversible);
+    QCOMPARE(text, fromDiskText(bytes));
+    QCOMPARE(reversible, takenAsTheyAre);
+    if (reversible)
+        QCOMPARE(toDiskText(text), bytes);
+
+    // Shown in the window, the chapter's stored form is what the record held, or the text encoded.
+    test::ProgramDirFixture dir;
+    dir.createDatabaseWithBytes({{QStringLiteral("第一章"), bytes}});
+    dir.createFolders();
+    ChapterBook book;
+    QVERIFY(book.open(paths::chapterDatabase()));
+    QCOMPARE(book.selected().stored.isEmpty(), !reversible || bytes.isEmpty());
+    WritingWindow window(&book);
+    QVERIFY(window.loadChapters());
+    const auto *content = window.findChild<QPlainTextEdit *>(QStringLiteral("内容"));
+    QCOMPARE(window.paragraphs()->ledger().bytes(), toDiskText(content->toPlainText()));
+    QCOMPARE(window.paragraphs()->ledger().totals(), dayCount(content->toPlainText()));
 }
 
 QTEST_MAIN(StoredTextBytesTest)

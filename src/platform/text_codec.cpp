@@ -123,6 +123,7 @@ const DecodeTable &decodeTable()
 {
     static const std::unique_ptr<DecodeTable> table = [] {
         auto built = std::make_unique<DecodeTable>();
+        const EncodeTable &encodes = encodeTable();
         // Each pair on a line of its own, so a pair the converter rejects cannot shift the others.
         QByteArray probe;
         probe.reserve(126 * 191 * 3);
@@ -145,7 +146,10 @@ const DecodeTable &decodeTable()
                 if (trail == 0x7F)
                     continue;
                 const QStringView unit = lines.at(line++);
-                if (unit.size() == 1 && unit.at(0) != QChar::ReplacementCharacter && !unit.at(0).isSurrogate())
+                // Only pairs the encoder gives back: a text decoded by table then encodes to its bytes.
+                if (unit.size() == 1 && unit.at(0) != QChar::ReplacementCharacter && !unit.at(0).isSurrogate()
+                    && encodes.length[unit.at(0).unicode()] == 2
+                    && encodes.bytes[unit.at(0).unicode()] == quint32(lead << 8 | trail))
                     built->units[lead << 8 | trail] = unit.at(0).unicode();
             }
         }
@@ -155,9 +159,10 @@ const DecodeTable &decodeTable()
 }
 
 // ASCII and two-byte forms by table, CR LF narrowed on request; nothing when the bytes hold
-// anything the table does not cover.
-std::optional<QString> decodeByTable(QByteArrayView bytes, bool narrowLineBreaks)
+// anything the table does not cover. `loneBreak` tells of a CR or LF that is not half of a CR LF.
+std::optional<QString> decodeByTable(QByteArrayView bytes, bool narrowLineBreaks, bool *loneBreak = nullptr)
 {
+    bool lone = false;
     const auto &units = decodeTable().units;
     QString result(bytes.size(), Qt::Uninitialized);
     auto *const begin = reinterpret_cast<char16_t *>(result.data());
@@ -168,8 +173,14 @@ std::optional<QString> decodeByTable(QByteArrayView bytes, bool narrowLineBreaks
         const quint8 lead = *in;
         if (lead < 0x80) {
             ++in;
-            if (lead == '\r' && narrowLineBreaks && in != end && *in == '\n')
+            if (lead == '\r' && in != end && *in == '\n') {
+                if (!narrowLineBreaks)
+                    *out++ = u'\r';
+                *out++ = u'\n';
+                ++in;
                 continue;
+            }
+            lone |= lead == '\r' || lead == '\n';
             *out++ = lead;
             continue;
         }
@@ -182,6 +193,8 @@ std::optional<QString> decodeByTable(QByteArrayView bytes, bool narrowLineBreaks
         in += 2;
     }
     result.truncate(out - begin);
+    if (loneBreak)
+        *loneBreak = lone;
     return result;
 }
 
@@ -225,10 +238,16 @@ QByteArray toDiskText(QStringView widgetText)
     return encode(widgetText, true);
 }
 
-QString fromDiskText(QByteArrayView bytes)
+QString fromDiskText(QByteArrayView bytes, bool *reversible)
 {
-    if (std::optional<QString> text = decodeByTable(bytes, true))
+    bool loneBreak = false;
+    if (std::optional<QString> text = decodeByTable(bytes, true, &loneBreak)) {
+        if (reversible)
+            *reversible = !loneBreak;
         return *std::move(text);
+    }
+    if (reversible)
+        *reversible = false;
     if (!bytes.contains("\r\n"))
         return decodeWhole(bytes, nullptr);
     QByteArray narrowed = bytes.toByteArray();

@@ -15,7 +15,9 @@ QString decodeGb18030(QByteArrayView bytes);
 // Widget text to disk bytes: every LF becomes CR LF.
 QByteArray toDiskText(QStringView widgetText);
 // Disk bytes to widget text: every CR LF becomes LF; bytes that are not GB18030 become U+FFFD.
-QString fromDiskText(QByteArrayView bytes);
+// `reversible`, when given, says whether toDiskText() of the result gives back exactly these bytes
+// (false may also mean only that it was not worth finding out: four-byte forms, broken bytes).
+QString fromDiskText(QByteArrayView bytes, bool *reversible = nullptr);
 
 // True when the bytes decode as GB18030 without a replacement character.
 bool isValidGb18030(QByteArrayView bytes);

@@ -99,14 +99,25 @@ bool ChapterBook::select(int row)
     return seekLive(row);
 }
 
+namespace {
+Chapter chapterOf(QString name, QByteArray stored)
+{
+    bool reversible = false;
+    Chapter chapter{std::move(name), fromDiskText(stored, &reversible), {}};
+    if (reversible)
+        chapter.stored = std::move(stored);
+    return chapter;
+}
+} // namespace
+
 Chapter ChapterBook::selected() const
 {
-    return Chapter{m_db.readName(), fromDiskText(m_db.readText())};
+    return chapterOf(m_db.readName(), m_db.readText());
 }
 
 Chapter ChapterBook::chapter(qint64 recno) const
 {
-    return Chapter{m_db.readName(recno), fromDiskText(m_db.readText(recno))};
+    return chapterOf(m_db.readName(recno), m_db.readText(recno));
 }
 
 bool ChapterBook::update(qint64 recno, const QString &name, QByteArrayView storedText)

@@ -12,6 +12,9 @@ namespace aurvane {
 struct Chapter {
     QString name;
     QString text; // widget form (LF line breaks)
+    // The record's bytes when toDiskText(text) gives exactly them back, so that the window need not
+    // encode the text again; empty otherwise.
+    QByteArray stored;
 };
 
 // The chapter database behind the writing window's chapter list: one record per chapter holding the

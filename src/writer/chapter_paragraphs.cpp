@@ -41,7 +41,10 @@ void ChapterParagraphs::takeWholeText()
     // (a CR, a paragraph separator) or could not hold it yet: giving a text as a whole empties the
     // document first, with a change of its own, so the expected text stays until it is withdrawn.
     const bool expected = !m_expectedText.isEmpty() && m_expectedText.size() == m_document->characterCount() - 1;
-    m_ledger.reset(expected ? m_expectedText : m_document->toPlainText());
+    if (expected)
+        m_ledger.reset(m_expectedText, m_expectedStored);
+    else
+        m_ledger.reset(m_document->toPlainText());
     if (m_ledger.paragraphCount() == m_document->blockCount())
         return;
     // Paragraphs holding a line separator or a frame mark: taken one by one.

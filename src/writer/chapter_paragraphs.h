@@ -43,9 +43,14 @@ public:
     quint64 revision() const { return m_ledger.revision(); }
 
     // Tells the ledger the text the box is about to be given as a whole (a chapter being loaded), so
-    // that it need not read the document back; call again with no text once it is given. Ignored
-    // where the document would not hold the text unchanged.
-    void expectWholeText(const QString &text = QString()) { m_expectedText = text; }
+    // that it need not read the document back, and, when known, its stored form (exactly
+    // toDiskText(text)), so that it need not encode it; call again with no text once it is given.
+    // Ignored where the document would not hold the text unchanged.
+    void expectWholeText(const QString &text = QString(), const QByteArray &stored = QByteArray())
+    {
+        m_expectedText = text;
+        m_expectedStored = stored;
+    }
 
 Q_SIGNALS:
     // After every change of the text, whatever made it, once the ledger follows it.
@@ -60,6 +65,7 @@ private:
     QPointer<QTextDocument> m_document;
     ParagraphLedger m_ledger;
     QString m_expectedText;
+    QByteArray m_expectedStored;
 };
 
 } // namespace aurvane

@@ -181,7 +181,7 @@ void ChapterSession::arrive(int row, qint64 recno, const Chapter &chapter, Leavi
     // A change of the program's own, not an edit: no version, no typed characters.
     if (m_keeper)
         m_keeper->setLoading(true);
-    m_paragraphs->expectWholeText(chapter.text);
+    m_paragraphs->expectWholeText(chapter.text, chapter.stored);
     m_content->setPlainText(chapter.text);
     m_paragraphs->expectWholeText();
     if (m_days)

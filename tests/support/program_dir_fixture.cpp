@@ -29,6 +29,14 @@ ProgramDirFixture::~ProgramDirFixture()
 
 void ProgramDirFixture::createDatabase(const QList<QPair<QString, QString>> &chapters)
 {
+    QList<QPair<QString, QByteArray>> encoded;
+    for (const auto &chapter : chapters)
+        encoded.append({chapter.first, encodeGb18030(chapter.second)});
+    createDatabaseWithBytes(encoded);
+}
+
+void ProgramDirFixture::createDatabaseWithBytes(const QList<QPair<QString, QByteArray>> &chapters)
+{
     QDir().mkpath(m_path + QStringLiteral("/小说数据"));
     QStringList names;
     for (const auto &chapter : chapters)
@@ -41,7 +49,7 @@ void ProgramDirFixture::createDatabase(const QList<QPair<QString, QString>> &cha
         QFAIL("the new chapter database does not open");
     db.goTop();
     for (const auto &chapter : chapters) {
-        db.writeFields(encodeGb18030(chapter.second), chapter.first);
+        db.writeFields(chapter.second, chapter.first);
         db.skip(1);
     }
 }

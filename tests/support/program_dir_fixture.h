@@ -18,7 +18,10 @@ public:
     QString file(const QString &relative) const { return m_path + u'/' + relative; }
 
     // The starter layout: 小说数据/data.edb with these chapters (names and texts), plus the five folders.
+    // The texts are stored as their GB18030 bytes, line breaks as given.
     void createDatabase(const QList<QPair<QString, QString>> &chapters);
+    // The same with the texts' bytes as they are to be stored.
+    void createDatabaseWithBytes(const QList<QPair<QString, QByteArray>> &chapters);
     void createFolders();
 
     QByteArray read(const QString &relative) const;

@@ -66,10 +66,10 @@ void ParagraphLedger::clear()
     m_knownOffset = 0;
 }
 
-void ParagraphLedger::reset(QStringView text)
+void ParagraphLedger::reset(QStringView text, const QByteArray &stored)
 {
     ++m_revision;
-    if (resetInOnePass(text))
+    if (resetInOnePass(text, stored))
         return;
     clear();
     QStringList paragraphs;
@@ -80,7 +80,7 @@ void ParagraphLedger::reset(QStringView text)
     --m_revision; // one change, not two
 }
 
-bool ParagraphLedger::resetInOnePass(QStringView text)
+bool ParagraphLedger::resetInOnePass(QStringView text, const QByteArray &stored)
 {
     if (hasStoredDifferently(text))
         return false;
@@ -88,7 +88,13 @@ bool ParagraphLedger::resetInOnePass(QStringView text)
     // One conversion of the whole text, cut at its line breaks: far cheaper than one per paragraph.
     // GB18030 has no multi-byte character with an LF byte in it, and the conversion writes LF only as
     // the end of CR LF, so memchr finds the breaks.
-    m_bytes = toDiskText(text);
+    if (stored.isEmpty()) {
+        m_bytes = toDiskText(text);
+    } else {
+        // A copy of our own with room to grow: the first key would otherwise copy the chapter.
+        m_bytes.reserve(stored.size() + stored.size() / 4 + 4096);
+        m_bytes.append(stored);
+    }
     const char *const begin = m_bytes.constData();
     const char *const end = begin + m_bytes.size();
     const char *start = begin;

@@ -30,8 +30,9 @@ class ParagraphLedger
 public:
     ParagraphLedger();
 
-    // The whole chapter anew: every LF ends a paragraph.
-    void reset(QStringView text);
+    // The whole chapter anew: every LF ends a paragraph. `stored`, when not empty, is the text's stored
+    // form already at hand (exactly toDiskText(text)): taken as it is instead of encoding the text.
+    void reset(QStringView text, const QByteArray &stored = QByteArray());
     // Paragraphs [first, first + oldCount) become `paragraphs` (at least one, none holding an LF).
     // Returns the offset in bytes() of the first byte that may differ; the bytes before it are as
     // they were.
@@ -51,8 +52,9 @@ public:
     quint64 revision() const { return m_revision; }
 
 private:
-    // Takes the whole text in one conversion; false when the text needs the paragraph-wise path.
-    bool resetInOnePass(QStringView text);
+    // Takes the whole text in one conversion (or none, given its stored form); false when the text
+    // needs the paragraph-wise path.
+    bool resetInOnePass(QStringView text, const QByteArray &stored);
     void clear();
 
     std::vector<ParagraphFacts> m_paragraphs;

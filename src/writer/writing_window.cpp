@@ -9,8 +9,6 @@
 #include "storage/novel/novel_reader.h"
 #include "storage/search/novel_search.h"
 #include "storage/time_machine.h"
-#include "writer/sync/sync_runner.h"
-#include "writer/sync/sync_window.h"
 #include "widgets/bundled_assets.h"
 #include "widgets/unnamed_item_delegate.h"
 #include "writer/auto_save_timer.h"
@@ -169,22 +167,7 @@ void WritingWindow::buildControls()
     m_tools = aids->tools();
     connect(m_tools->addTool(QStringLiteral("导出作品…"), QKeySequence()), &QAction::triggered, this, [this] { openExport({}); });
     m_publish = new PublishTools(this);
-    connect(m_tools->addTool(QStringLiteral("云同步…"), QKeySequence()), &QAction::triggered, this, &WritingWindow::openSync);
-    // 云同步 after ten minutes without typing: restarting a timer is all the typing path pays.
-    auto *idleSync = new QTimer(this);
-    idleSync->setObjectName(QStringLiteral("云同步计时"));
-    idleSync->setSingleShot(true);
-    idleSync->setInterval(kIdleSyncMs);
-    connect(m_content, &QPlainTextEdit::textChanged, idleSync, qOverload<>(&QTimer::start));
-    auto *lease = new LeaseKeeper([this] {
-        return m_machine && m_machine->isOpen() ? SyncTarget::fromSettings(m_machine->database().settings()) : SyncTarget();
-    }, this);
-    connect(m_content, &QPlainTextEdit::textChanged, lease, &LeaseKeeper::typed);
-    connect(idleSync, &QTimer::timeout, this, [this] {
-        if (m_machine && m_machine->isOpen())
-            startSync(SyncTarget::fromSettings(m_machine->database().settings()), SyncEngine::Mode::PushOnly, this,
-                      [](const SyncOutcome &) {});
-    });
+    buildSync();
     connect(aids, &WritingAids::aboutToConvertToHalfWidth, this, [this] {
         if (m_keeper)
             m_keeper->takeBeforeReplacing(VersionReason::BeforeHalfWidth);
@@ -373,20 +356,6 @@ void WritingWindow::leaveForMainWindow()
     takeVersion(VersionReason::LeftChapter);
     hide();
     Q_EMIT leftForMainWindow();
-}
-
-void WritingWindow::openSync()
-{
-    // The settings live in the companion database; without it there is nowhere to keep them.
-    if (!m_machine || !m_machine->isOpen())
-        return;
-    if (m_syncWindow) {
-        m_syncWindow->raise();
-        m_syncWindow->activateWindow();
-        return;
-    }
-    m_syncWindow = new SyncWindow(&m_machine->database().settings(), this);
-    m_syncWindow->show();
 }
 
 } // namespace aurvane

@@ -29,8 +29,15 @@ LocalNovel::LocalNovel(QString chapterDatabase, QString companionDatabase, WallC
 {
 }
 
-Result<> LocalNovel::open()
+Result<> LocalNovel::open(bool settleIdentities)
 {
+    if (!settleIdentities) {
+        if (!m_machine.open(m_companionDatabase)) {
+            const QString why = m_machine.takeMessage();
+            return Result<>::failure(why.isEmpty() ? QStringLiteral("无法打开写作记录.db") : why);
+        }
+        return reload();
+    }
     ChapterBook book;
     if (const Result<> opened = book.open(m_chapterDatabase); !opened)
         return opened;

@@ -10,14 +10,16 @@
 namespace aurvane {
 
 // The novel in the program folder as the sync changes it: the chapter database and the companion
-// database with its identities, recycle bin and versions. Used only while no window has them open.
+// database with its identities, recycle bin and versions. Used while no window has them open, or on the writing window's thread right after it wrote the
+// chapter on screen (it reloads what it shows afterwards).
 class LocalNovel
 {
 public:
     LocalNovel(QString chapterDatabase, QString companionDatabase, WallClock clock = systemNow);
 
-    // Opens the companion database and gives every live record its identity (as a start of the program does).
-    Result<> open();
+    // Opens the companion database and gives every live record its identity (as a start of the program
+    // does), or, while the writing window keeps the identities itself, takes them as they are.
+    Result<> open(bool settleIdentities = true);
     QList<SyncChapter> chapters() const { return m_chapters; }
 
     // Makes the chapter list the merged one: deleted chapters go to the recycle bin, the other side's

@@ -178,6 +178,29 @@ private Q_SLOTS:
         m_server.reset();
     }
 
+    // The quiet line beside today's figures follows every sync of the run; without a target it is empty.
+    void stateLine()
+    {
+        QLabel *line = m_host->window->syncStateLine();
+        QVERIFY(line);
+        QCOMPARE(line->text(), QStringLiteral("已同步"));
+        QVERIFY(line->isVisible());
+        QVERIFY(!line->geometry().intersects(m_host->content->geometry()));
+
+        qputenv("AURVANE_SYNC_PASSWORD", "wrong");
+        const QString state = syncNow(*m_host, [line] { QCOMPARE(line->text(), QStringLiteral("同步中")); });
+        QVERIFY2(state.startsWith(QStringLiteral("未同步：")), qPrintable(state));
+        QVERIFY2(line->toolTip().startsWith(QStringLiteral("未同步：")) && line->toolTip().contains(QStringLiteral("密码")),
+                 qPrintable(line->toolTip()));
+        QVERIFY(line->text().startsWith(QStringLiteral("未同步：")));
+
+        // Another program folder with no target: nothing to say.
+        m_host->window->finishWriting();
+        m_host.reset();
+        WritingHost unsynced;
+        QCOMPARE(unsynced.window->syncStateLine()->text(), QString());
+    }
+
     void editFromTheOtherComputerShowsOnScreen()
     {
         m_host->content->moveCursor(QTextCursor::Start);

@@ -20,6 +20,7 @@
 #include "writer/publish/publish_tools.h"
 #include "writer/day_recorder.h"
 #include "writer/splitter_bar.h"
+#include "writer/sync/sync_runner.h"
 #include "writer/tools_menu.h"
 #include "writer/write_failure_notice.h"
 #include "writer/writing_day_figures.h"
@@ -217,6 +218,7 @@ bool WritingWindow::loadChapters()
     refreshShape();
     if (CardStore *store = cardStore())
         m_cardMarks->setCards(store->all());
+    showSyncState(SyncStatus::instance()->shortText()); // the start-up pull's, now that the target is known
     return carryOnIfFound(m_session->show(m_list->currentRow()));
 }
 

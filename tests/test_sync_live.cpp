@@ -24,6 +24,7 @@
 #include "writer/tools_menu.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -291,6 +292,39 @@ private Q_SLOTS:
         QTest::mouseClick(m_host->list->viewport(), Qt::LeftButton, {},
                           m_host->list->visualItemRect(m_host->list->item(2)).center());
         QCOMPARE(m_host->content->toPlainText(), QStringLiteral("一壶浊酒喜相逢。"));
+    }
+
+    // Chapters both computers changed are listed after the sync, not modal; a click on a name shows it.
+    void conflictsAreJumps()
+    {
+        auto typeInto = [this](int row, const QString &text) {
+            QTest::mouseClick(m_host->list->viewport(), Qt::LeftButton, {},
+                              m_host->list->visualItemRect(m_host->list->item(row)).center());
+            QTest::keyClick(m_host->content, Qt::Key_End, Qt::ControlModifier);
+            typeText(m_host->content, text);
+            QVERIFY(waitForUpdateTicks(m_host->window.get(), 2));
+        };
+        typeInto(2, QStringLiteral("笔记本的第三回。"));
+        typeInto(0, QStringLiteral("笔记本的第一回。"));
+        const Result<SyncReport> sent = m_other->changeAndSync([](RecordDatabase &db) {
+            writeText(db, 0, QStringLiteral("家里的第一回。"));
+            writeText(db, 2, QStringLiteral("家里的第三回。"));
+        });
+        QVERIFY2(sent.ok(), qPrintable(sent.message()));
+        syncNow(*m_host);
+
+        auto *conflicts = m_host->window->findChild<QDialog *>(QStringLiteral("同步冲突"));
+        QVERIFY(conflicts);
+        QVERIFY(conflicts->isVisible());
+        QVERIFY(!conflicts->isModal());
+        auto *names = conflicts->findChild<QListWidget *>(QStringLiteral("冲突章节"));
+        QCOMPARE(listNames(names), (QStringList{QStringLiteral("第一回"), QStringLiteral("第三回")}));
+        QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, names->visualItemRect(names->item(1)).center());
+        QCOMPARE(m_host->list->currentRow(), 2);
+        QCOMPARE(m_host->content->toPlainText(), QStringLiteral("青山依旧在，几度夕阳红。笔记本的第三回。"));
+        QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, names->visualItemRect(names->item(0)).center());
+        QCOMPARE(m_host->list->currentRow(), 0);
+        QCOMPARE(m_host->content->toPlainText(), QStringLiteral("滚滚长江东逝水，浪花淘尽英雄。笔记本的第一回。"));
     }
 
     // Keys typed after 立即同步 was clicked, before the merge ran, with no update tick in between:

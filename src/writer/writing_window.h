@@ -27,6 +27,7 @@ namespace aurvane {
 class CardBookWindow;
 class CardMarks;
 class CardStore;
+class ConflictList;
 class ChapterBook;
 class ChapterList;
 class ChapterParagraphs;
@@ -198,6 +199,10 @@ private:
     void showSyncState(const QString &state);
     // After a merge: the list, the marks and the chapter on screen as the files hold them now.
     void showMergedNovel(const LocalMergeOutcome &merged, int shownRow);
+    // Chapters both computers changed: a small non-modal list, each name a jump to its chapter.
+    void showConflicts(const ChapterMerge &merge);
+    // Shows the chapter with this identity (from the list of conflicts).
+    void showChapterOfIdentity(const QString &uid);
     void tellCompanionTrouble(const QString &message);
     void buildSearch();
     void buildCards();
@@ -222,6 +227,7 @@ private:
     TimeMachine *m_machine = nullptr;
     QPointer<SyncWindow> m_syncWindow;
     QLabel *m_syncState = nullptr;
+    QPointer<ConflictList> m_conflicts;
     VersionKeeper *m_keeper = nullptr;
     int m_quietTicks = 0; // quiet update ticks since the last change or checkpoint
     QPointer<DayRecorder> m_days;

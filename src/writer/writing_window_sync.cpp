@@ -9,6 +9,7 @@
 #include "writer/cards/card_marks.h"
 #include "writer/chapter_list.h"
 #include "writer/chapter_session.h"
+#include "writer/sync/conflict_list.h"
 #include "writer/sync/sync_runner.h"
 #include "writer/sync/sync_window.h"
 #include "writer/tools_menu.h"
@@ -109,9 +110,42 @@ Result<LocalMergeOutcome> WritingWindow::mergeFromOtherComputer(const IncomingNo
     const Outcome merged = mergeIntoProgramFolder(live, [machine = m_machine] { return machine->now(); });
     if (merged && merged.value().changed())
         showMergedNovel(merged.value(), shownRow);
+    if (merged && !merged.value().merge.conflicts.isEmpty())
+        showConflicts(merged.value().merge);
     else if (!merged)
         showMergedNovel(LocalMergeOutcome{}, shownRow); // whatever got in before the failure
     return merged;
+}
+
+void WritingWindow::showConflicts(const ChapterMerge &merge)
+{
+    if (!m_conflicts) {
+        m_conflicts = new ConflictList(this);
+        m_conflicts->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_conflicts, &ConflictList::chapterChosen, this, &WritingWindow::showChapterOfIdentity);
+    }
+    QList<ConflictList::Chapter> chapters;
+    for (const SyncChapter &theirs : merge.conflicts) {
+        QString name = theirs.name; // named as this computer names it: that text stayed
+        for (const SyncChapter &kept : merge.chapters) {
+            if (kept.uid == theirs.uid)
+                name = kept.name;
+        }
+        chapters.append({theirs.uid, name});
+    }
+    m_conflicts->setChapters(chapters);
+    m_conflicts->show();
+}
+
+void WritingWindow::showChapterOfIdentity(const QString &uid)
+{
+    if (!m_book || !m_machine)
+        return;
+    const int row = rowOfRecord(m_machine->identities().recordOf(uid));
+    if (row < 0)
+        return; // deleted since
+    carryOnIfFound(m_session->show(row));
+    m_content->setFocus(Qt::OtherFocusReason);
 }
 
 void WritingWindow::showMergedNovel(const LocalMergeOutcome &merged, int shownRow)

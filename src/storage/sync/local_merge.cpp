@@ -47,6 +47,10 @@ Result<LocalMergeOutcome> mergeIntoProgramFolder(const IncomingNovel &incoming, 
     if (!absorbed)
         return Outcome::failure(absorbed.message());
     outcome.versionsFromOther = absorbed.value();
+    const Result<bool> shaped = local.absorbShape(incoming.companionDatabase, incoming.baseCompanionDatabase, otherIsNewer);
+    if (!shaped)
+        return Outcome::failure(shaped.message());
+    outcome.shapeChanged = shaped.value();
     return outcome;
 }
 

@@ -17,6 +17,7 @@ struct IncomingNovel {
     QString chapterDatabase;
     QString companionDatabase;
     std::optional<QList<SyncChapter>> base; // the list both sides last shared; none: they never shared one
+    QString baseCompanionDatabase;          // the shared snapshot's companion database; empty: none
     bool neverSynced = false;               // this folder never synced: its blank chapters count as shared
     QDateTime otherTime;                     // when the other side sent it
     bool backUpFirst = true;                 // no backup was taken in an earlier round of the same sync
@@ -28,11 +29,16 @@ struct LocalMergeOutcome {
     QList<SyncChapter> before; // this side's chapters as the merge found them, in list order
     ChapterMerge merge;
     int versionsFromOther = 0;
-    bool changed() const { return merge.changesHere || !merge.conflicts.isEmpty() || versionsFromOther > 0; }
+    bool shapeChanged = false; // chapter states, volumes or cards
+    bool changed() const
+    {
+        return merge.changesHere || !merge.conflicts.isEmpty() || versionsFromOther > 0 || shapeChanged;
+    }
 };
 
 // Merges the incoming novel into the program folder's databases by chapter against the shared list,
-// after a backup of both databases; then versions and day figures by union.
+// after a backup of both databases; then versions and day figures by union, chapter states, volumes
+// and cards (see mergeShapeAndCards()).
 Result<LocalMergeOutcome> mergeIntoProgramFolder(const IncomingNovel &incoming, WallClock clock = systemNow);
 
 } // namespace aurvane

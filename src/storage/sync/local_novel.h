@@ -28,6 +28,8 @@ public:
     Result<> apply(const ChapterMerge &merge);
     // Brings over the other side's versions and day figures (see novel_tables::absorbHistory).
     Result<int> absorbHistory(const QString &otherCompanion);
+    // Chapter states, volumes and cards (see mergeShapeAndCards()); true when anything changed here.
+    Result<bool> absorbShape(const QString &otherCompanion, const QString &baseCompanion, bool otherIsNewer);
 
     void close() { m_machine.close(); }
 

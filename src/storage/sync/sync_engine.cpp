@@ -167,8 +167,10 @@ Result<SyncReport> SyncEngine::run(Mode mode)
                     if (shared) {
                         const Result<QList<SyncChapter>> sharedChapters =
                             novel_tables::readChapters(shared.value().chapterDatabase, shared.value().companionDatabase);
-                        if (sharedChapters)
+                        if (sharedChapters) {
                             incoming.base = sharedChapters.value();
+                            incoming.baseCompanionDatabase = shared.value().companionDatabase;
+                        }
                     }
                 }
             }

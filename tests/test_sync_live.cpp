@@ -2,6 +2,7 @@
 // merged novel at once. Another program folder plays the other computer, through a real WebDAV server
 // (rclone); every database passes SQLite's integrity check afterwards.
 #include "database_checks.h"
+#include "main_window_host.h"
 #include "program_dir_fixture.h"
 #include "typing.h"
 #include "webdav_server.h"
@@ -118,14 +119,6 @@ QString syncNow(WritingHost &host, const std::function<void()> &whileItRuns = {}
     return window->findChild<QLabel *>(QStringLiteral("状态"))->text();
 }
 
-QStringList listNames(const QListWidget *list)
-{
-    QStringList names;
-    for (int row = 0; row < list->count(); ++row)
-        names.append(list->item(row)->text());
-    return names;
-}
-
 } // namespace
 
 class TestSyncLive : public QObject
@@ -160,7 +153,7 @@ private Q_SLOTS:
 
         const QString state = syncNow(*m_host);
         QVERIFY2(state.startsWith(QStringLiteral("已同步")), qPrintable(state));
-        QCOMPARE(listNames(m_host->list), (QStringList{QStringLiteral("第一回"), QStringLiteral("第二回"), QStringLiteral("第三回")}));
+        QCOMPARE(itemTexts(m_host->list), (QStringList{QStringLiteral("第一回"), QStringLiteral("第二回"), QStringLiteral("第三回")}));
         QCOMPARE(m_host->content->toPlainText(), QStringLiteral("滚滚长江东逝水，浪花淘尽英雄。"));
     }
 
@@ -248,7 +241,7 @@ private Q_SLOTS:
             if (versions->item(row)->text().contains(QStringLiteral("另一台电脑")))
                 other = row;
         }
-        QVERIFY2(other >= 0, qPrintable(listNames(versions).join(u'|')));
+        QVERIFY2(other >= 0, qPrintable(itemTexts(versions).join(u'|')));
         const QByteArray sql = "SELECT text FROM versions WHERE reason = "
                                + QByteArray::number(int(VersionReason::OtherComputer));
         sqlite3 *db = nullptr;
@@ -285,7 +278,7 @@ private Q_SLOTS:
 
         const QString state = syncNow(*m_host);
         QVERIFY2(state.startsWith(QStringLiteral("已同步")), qPrintable(state));
-        QCOMPARE(listNames(m_host->list), (QStringList{QStringLiteral("第一回"), QStringLiteral("第二回"), QStringLiteral("第四回")}));
+        QCOMPARE(itemTexts(m_host->list), (QStringList{QStringLiteral("第一回"), QStringLiteral("第二回"), QStringLiteral("第四回")}));
         QCOMPARE(m_host->list->currentRow(), 1);
         QCOMPARE(m_host->content->toPlainText(), QStringLiteral("是非成败转头空。"));
         // The new chapter is a chapter like any other: a click shows it.
@@ -318,7 +311,7 @@ private Q_SLOTS:
         QVERIFY(conflicts->isVisible());
         QVERIFY(!conflicts->isModal());
         auto *names = conflicts->findChild<QListWidget *>(QStringLiteral("冲突章节"));
-        QCOMPARE(listNames(names), (QStringList{QStringLiteral("第一回"), QStringLiteral("第三回")}));
+        QCOMPARE(itemTexts(names), (QStringList{QStringLiteral("第一回"), QStringLiteral("第三回")}));
         QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, names->visualItemRect(names->item(1)).center());
         QCOMPARE(m_host->list->currentRow(), 2);
         QCOMPARE(m_host->content->toPlainText(), QStringLiteral("青山依旧在，几度夕阳红。笔记本的第三回。"));

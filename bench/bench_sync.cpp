@@ -1,6 +1,7 @@
 // 云同步 against a real WebDAV server on this machine (rclone): the requests a sync with nothing new
-// costs, the time to snapshot and upload a 5,000,000-character novel, and the time a sync takes to
-// merge 1,600 chapters with 50 changed on each side (download, merge, write, upload).
+// costs, the time to snapshot and upload a 5,000,000-character novel, and the time to merge two
+// snapshots of 1,600 chapters with 50 changed on each side: unpacking the other side's snapshot and the
+// shared one, the backup, the merge and writing it into the local databases (the network is the push's).
 #include "bench_report.h"
 #include "corpus.h"
 #include "timing.h"
@@ -12,8 +13,14 @@
 #include "storage/data_paths.h"
 #include "storage/sync/chapter_merge.h"
 #include "storage/sync/novel_tables.h"
+#include "storage/sync/local_merge.h"
+#include "storage/sync/snapshot.h"
 #include "storage/sync/sync_engine.h"
+#include "storage/sync/sync_head.h"
+#include "storage/sync/sync_state.h"
 #include "storage/sync/webdav_transport.h"
+
+#include <QFile>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,6 +84,52 @@ double syncMs(const QString &programFolder, SyncTransport &transport, int *reque
     return ms;
 }
 
+// The other side's newest snapshot, as a sync downloads it (not timed: that is network).
+QByteArray newestSnapshot(SyncTransport &transport)
+{
+    const TransportResult<RemoteFile> head = transport.get(QStringLiteral("head.json"));
+    if (!head)
+        return {};
+    const std::optional<SyncHead> parsed = SyncHead::fromJson(head.value().data);
+    if (!parsed)
+        return {};
+    const TransportResult<RemoteFile> packed = transport.get(QStringLiteral("snapshots/") + parsed->snapshot);
+    return packed ? packed.value().data : QByteArray();
+}
+
+// What a sync does locally with two snapshots in hand: both unpacked and read, the backup, the merge
+// of the chapter lists, writing the result into the program folder's databases.
+double mergeMs(const QString &programFolder, const QByteArray &theirs)
+{
+    setProgramDirOverride(programFolder);
+    const Clock::time_point start = Clock::now();
+    QTemporaryDir work(programFolder + QStringLiteral("/merge-XXXXXX"));
+    QFile baseFile(SyncState::load().baseSnapshotFile());
+    if (!baseFile.open(QIODevice::ReadOnly) || !snapshot::unpack(baseFile.readAll(), work.filePath(QStringLiteral("base")))
+        || !snapshot::unpack(theirs, work.filePath(QStringLiteral("other")))) {
+        note(QStringLiteral("the snapshots did not unpack"));
+        return 0;
+    }
+    IncomingNovel incoming;
+    incoming.chapterDatabase = work.filePath(QStringLiteral("other/data.edb"));
+    incoming.companionDatabase = work.filePath(QStringLiteral("other/写作记录.db"));
+    incoming.baseCompanionDatabase = work.filePath(QStringLiteral("base/写作记录.db"));
+    const Result<QList<SyncChapter>> base =
+        novel_tables::readChapters(work.filePath(QStringLiteral("base/data.edb")), incoming.baseCompanionDatabase);
+    if (base)
+        incoming.base = base.value();
+    incoming.otherTime = QDateTime::currentDateTimeUtc();
+    const Result<LocalMergeOutcome> merged = mergeIntoProgramFolder(incoming);
+    const double ms = elapsedNs(start) / 1e6;
+    if (!merged)
+        note(QStringLiteral("merge failed: ") + merged.message());
+    else if (merged.value().merge.fromOther != 50 || merged.value().merge.conflicts.size() != 0)
+        note(QStringLiteral("merge took %1 chapters from the other side, %2 conflicts (50 and 0 meant)")
+                 .arg(merged.value().merge.fromOther)
+                 .arg(merged.value().merge.conflicts.size()));
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -118,7 +171,9 @@ int main(int argc, char **argv)
         editChapters(home.path(), 0, 32, 50, mark + QStringLiteral("家里"));
         editChapters(laptop.path(), 16, 32, 50, mark + QStringLiteral("笔记本"));
         syncMs(home.path(), transport);
-        merges.push_back(syncMs(laptop.path(), transport));
+        merges.push_back(mergeMs(laptop.path(), newestSnapshot(transport)));
+        // The rest of that sync (its push, the shared snapshot remembered), for the next round.
+        note(QStringLiteral("the whole sync after it: %1 ms").arg(syncMs(laptop.path(), transport), 0, 'f', 0));
     }
     reportRow(QStringLiteral("sync_merge_1600_ms"), median(merges), 0, QStringLiteral("ms"), 500);
 

@@ -25,12 +25,15 @@
 #include "storage/sync/sync_state.h"
 #include "storage/sync/webdav_transport.h"
 #include "storage/text_blobs.h"
+#include "storage/cards/card_store.h"
+#include "storage/shape/novel_shape.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace aurvane;
@@ -39,6 +42,13 @@ using namespace aurvane::test;
 namespace {
 
 using Chapters = QList<QPair<QString, QString>>; // name, text (widget form)
+
+// A clock a second further on at every reading: later changes are later, whichever computer made them.
+WallClock stepClock()
+{
+    static qint64 seconds = 0;
+    return [] { return QDateTime::currentDateTimeUtc().addSecs(++seconds); };
+}
 
 // One computer: a program folder of its own. Each call points the program's paths at it first.
 class Computer
@@ -124,6 +134,70 @@ public:
     }
 
     QStringList recycled() const { return companionColumn("SELECT name FROM recycle_bin ORDER BY id", false); }
+
+    // The novel's shape as the writing window changes it: on the companion database, by list row.
+    void withMachine(const std::function<void(TimeMachine &, const QList<qint64> &rows)> &change) const
+    {
+        use();
+        QList<qint64> rows;
+        {
+            RecordDatabase db;
+            QVERIFY(db.open(paths::chapterDatabase()).ok());
+            rows = db.liveRecordIds();
+        }
+        TimeMachine machine(stepClock());
+        QVERIFY(machine.open(paths::companionDatabase()));
+        change(machine, rows);
+    }
+    // Each row's state and the volumes' first rows with their names, as "row:state" and "row=name".
+    QStringList shape() const
+    {
+        QStringList out;
+        withMachine([&](TimeMachine &machine, const QList<qint64> &rows) {
+            const NovelShapeData shape = machine.shape().read();
+            for (qsizetype row = 0; row < rows.size(); ++row)
+                out.append(QStringLiteral("%1:%2").arg(row).arg(int(shape.stateOf(rows[row]))));
+            QStringList volumes;
+            for (const Volume &volume : shape.volumes)
+                volumes.append(QStringLiteral("%1=%2").arg(rows.indexOf(volume.firstRecno)).arg(volume.name));
+            volumes.sort();
+            out += volumes;
+        });
+        return out;
+    }
+    // "category/name: description" of every card, sorted.
+    QStringList cards() const
+    {
+        QStringList out;
+        withMachine([&](TimeMachine &machine, const QList<qint64> &) {
+            for (const Card &card : CardStore(&machine.database()).all())
+                out.append(card.category + u'/' + card.name + QStringLiteral(": ") + card.description);
+        });
+        out.sort();
+        return out;
+    }
+    void addCard(const QString &category, const QString &name, const QString &description) const
+    {
+        withMachine([&](TimeMachine &machine, const QList<qint64> &) {
+            Card card;
+            card.category = category;
+            card.name = name;
+            card.description = description;
+            QVERIFY(CardStore(&machine.database(), stepClock()).add(card).ok());
+        });
+    }
+    void describeCard(const QString &name, const QString &description) const
+    {
+        withMachine([&](TimeMachine &machine, const QList<qint64> &) {
+            CardStore store(&machine.database(), stepClock());
+            for (Card card : store.all()) {
+                if (card.name == name) {
+                    card.description = description;
+                    QVERIFY(store.update(card).ok());
+                }
+            }
+        });
+    }
 
     // One column of a query on the companion database; `textIds`: the column names rows of `texts`.
     QStringList companionColumn(const char *sql, bool textIds) const
@@ -339,6 +413,97 @@ private Q_SLOTS:
         QVERIFY(idle.ok());
         QVERIFY(!idle.value().pulled && !idle.value().pushed);
         QVERIFY2(idle.value().requests <= 10, qPrintable(QString::number(idle.value().requests)));
+    }
+
+    // Chapter states follow the chapter's identity, wherever it moved; a state changed on one side
+    // travels, one changed on both keeps this computer's.
+    void chapterStatesFollowTheChapter()
+    {
+        shareNovel();
+        auto transport = direct();
+        m_a->withMachine([](TimeMachine &machine, const QList<qint64> &rows) {
+            QVERIFY(machine.shape().setState({rows[0]}, ChapterState::Published).ok());
+            QVERIFY(machine.shape().setState({rows[2]}, ChapterState::Banked).ok());
+        });
+        m_b->withMachine([](TimeMachine &machine, const QList<qint64> &rows) {
+            QVERIFY(machine.shape().setState({rows[1]}, ChapterState::Banked).ok());
+            QVERIFY(machine.shape().setState({rows[2]}, ChapterState::Published).ok());
+        });
+        QVERIFY(m_a->sync(*transport).value().pushed);
+        const Result<SyncReport> merged = m_b->sync(*transport);
+        QVERIFY2(merged.ok(), qPrintable(merged.message()));
+        QVERIFY(merged.value().pushed);
+        const QStringList expected{QStringLiteral("0:2"), QStringLiteral("1:1"), QStringLiteral("2:2")};
+        QCOMPARE(m_b->shape(), expected);
+        QVERIFY(m_a->sync(*transport).ok());
+        QCOMPARE(m_a->shape(), expected);
+
+        // A chapter added over there with a state brings its state along.
+        m_a->append(QStringLiteral("第四章"), QStringLiteral("新的一章。"));
+        QVERIFY(m_a->sync(*transport).ok()); // gives the new record its identity
+        m_a->withMachine([](TimeMachine &machine, const QList<qint64> &rows) {
+            QVERIFY(machine.shape().setState({rows[3]}, ChapterState::Banked).ok());
+        });
+        QVERIFY(m_a->sync(*transport).value().pushed); // a state alone is worth a snapshot
+        QVERIFY(m_b->sync(*transport).value().pulled);
+        QCOMPARE(m_b->shape(), expected + QStringList{QStringLiteral("3:1")});
+    }
+
+    // Volumes follow the side that changed them last.
+    void volumesFollowTheLastChange()
+    {
+        shareNovel();
+        auto transport = direct();
+        m_a->withMachine([](TimeMachine &machine, const QList<qint64> &rows) {
+            QVERIFY(machine.shape().startVolume(rows[1], QStringLiteral("第二卷 风起")).ok());
+        });
+        QVERIFY(m_a->sync(*transport).value().pushed);
+        QVERIFY(m_b->sync(*transport).value().pulled);
+        QVERIFY(m_b->shape().contains(QStringLiteral("1=第二卷 风起")));
+
+        m_b->withMachine([](TimeMachine &machine, const QList<qint64> &) {
+            const NovelShapeData shape = machine.shape().read();
+            QVERIFY(machine.shape().renameVolume(shape.volumes.first().id, QStringLiteral("第二卷 云涌")).ok());
+        });
+        QVERIFY(m_b->sync(*transport).value().pushed);
+        QVERIFY(m_a->sync(*transport).value().pulled);
+        QCOMPARE(m_a->shape(), m_b->shape());
+        QVERIFY(m_a->shape().contains(QStringLiteral("1=第二卷 云涌")));
+
+        // Unchanged here, removed there: removed here too.
+        m_a->withMachine([](TimeMachine &machine, const QList<qint64> &) {
+            QVERIFY(machine.shape().removeVolume(machine.shape().read().volumes.first().id).ok());
+        });
+        QVERIFY(m_a->sync(*transport).value().pushed);
+        QVERIFY(m_b->sync(*transport).value().pulled);
+        QCOMPARE(m_b->shape(), (QStringList{QStringLiteral("0:0"), QStringLiteral("1:0"), QStringLiteral("2:0")}));
+    }
+
+    // Cards are a union: the same name in the same category is one card, whose newer text wins.
+    void cardsMergeByUnion()
+    {
+        shareNovel();
+        auto transport = direct();
+        m_a->addCard(QStringLiteral("人物"), QStringLiteral("刘备"), QStringLiteral("字玄德"));
+        QVERIFY(m_a->sync(*transport).value().pushed);
+        m_b->addCard(QStringLiteral("人物"), QStringLiteral("关羽"), QStringLiteral("字云长"));
+        m_b->addCard(QStringLiteral("地点"), QStringLiteral("刘备"), QStringLiteral("不是人物的同名卡"));
+        QVERIFY(m_b->sync(*transport).ok());
+        QVERIFY(m_a->sync(*transport).ok());
+        const QStringList all{QStringLiteral("人物/关羽: 字云长"), QStringLiteral("人物/刘备: 字玄德"),
+                              QStringLiteral("地点/刘备: 不是人物的同名卡")};
+        QCOMPARE(m_a->cards(), all);
+        QCOMPARE(m_b->cards(), all);
+
+        // Both describe 刘备 anew; the later description wins on both, whichever syncs first.
+        m_b->describeCard(QStringLiteral("刘备"), QStringLiteral("笔记本上的描述"));
+        m_a->describeCard(QStringLiteral("刘备"), QStringLiteral("家里后来的描述"));
+        QVERIFY(m_b->sync(*transport).ok());
+        QVERIFY(m_a->sync(*transport).ok());
+        QVERIFY(m_b->sync(*transport).ok());
+        QVERIFY(m_a->cards().contains(QStringLiteral("人物/刘备: 家里后来的描述")));
+        QCOMPARE(m_b->cards(), m_a->cards());
+        QCOMPARE(m_a->cards().size(), 3);
     }
 
     void bothSidedEditKeepsThisTextAndTheOtherAsVersion()
@@ -576,15 +741,20 @@ private Q_SLOTS:
             QVERIFY(machine.open(paths::companionDatabase()));
             machine.identities().appended(1);
             machine.identities().appended(2);
-            // Back to the schema before the step, with a third chapter that has no uid.
+            // Back to the schema before the step (and the steps after it), with a third chapter that has no uid.
+            qsizetype uidStep = 0;
+            while (uidStep < qsizetype(companionMigrations().size())
+                   && !QByteArray(companionMigrations()[uidStep].what).startsWith("chapters: a random identity"))
+                ++uidStep;
+            QVERIFY(uidStep < qsizetype(companionMigrations().size()));
             sqlite3 *db = machine.database().handle();
             QCOMPARE(sqlite3_exec(db,
                                   "DROP TRIGGER chapters_get_uid; DROP INDEX chapters_by_uid;"
-                                  "ALTER TABLE chapters DROP COLUMN uid;"
+                                  "ALTER TABLE chapters DROP COLUMN uid; ALTER TABLE cards DROP COLUMN changed;"
                                   "INSERT INTO chapters (recno, name, created) VALUES (3, '旧', 0);",
                                   nullptr, nullptr, nullptr),
                      SQLITE_OK);
-            QCOMPARE(sqlite3_exec(db, QByteArray("PRAGMA user_version=" + QByteArray::number(companionMigrations().size() - 1)).constData(),
+            QCOMPARE(sqlite3_exec(db, QByteArray("PRAGMA user_version=" + QByteArray::number(uidStep)).constData(),
                                   nullptr, nullptr, nullptr),
                      SQLITE_OK);
         }

@@ -9,7 +9,9 @@
 #include "webdav_server.h"
 #include "writing_host.h"
 
+#include "pages/home_page.h"
 #include "platform/program_dir.h"
+#include "shell/main_window.h"
 #include "platform/record_database.h"
 #include "platform/text_codec.h"
 #include "storage/companion_database.h"
@@ -225,6 +227,40 @@ private Q_SLOTS:
         RecordDatabase chapters;
         QVERIFY(chapters.open(paths::chapterDatabase()).ok());
         QCOMPARE(fromDiskText(chapters.readText(chapters.recordIds().first())), QStringLiteral("家里写的第一章。在笔记本上接着写。"));
+    }
+
+    // The home page's "云同步…" opens the writing window's own 云同步 window (one, not a second), also
+    // after the writing window was closed.
+    void homePageOpensTheSameWindow()
+    {
+        test::ProgramDirFixture dir;
+        dir.createDatabase({{QStringLiteral("第一章"), QStringLiteral("正文")}});
+        test::StartupSession session;
+        QVERIFY(session.start());
+        session.window->leaveForMainWindow();
+        MainWindow *main = session.startup.mainWindow();
+        QVERIFY(main->isEnabled());
+        auto *entry = main->homePage()->findChild<QPushButton *>(QStringLiteral("云同步"));
+        QVERIFY(entry);
+        QVERIFY(entry->isVisible());
+        QTest::mouseClick(entry, Qt::LeftButton);
+        auto *window = session.window->findChild<SyncWindow *>(QStringLiteral("云同步"));
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QTest::mouseClick(entry, Qt::LeftButton);
+        QCOMPARE(session.window->findChildren<SyncWindow *>().size(), 1);
+
+        // Closed writing window: it comes back with its 云同步 window.
+        window->close();
+        QPointer<WritingWindow> closed(session.window);
+        session.window->close();
+        QTRY_VERIFY(!closed);
+        QTest::mouseClick(entry, Qt::LeftButton);
+        WritingWindow *again = session.startup.writingWindow();
+        QVERIFY(again);
+        QTRY_VERIFY(again->findChild<SyncWindow *>(QStringLiteral("云同步")));
+        QVERIFY(again->findChild<SyncWindow *>(QStringLiteral("云同步"))->isVisible());
+        QCOMPARE(test::integrityCheck(paths::chapterDatabase()), QStringLiteral("ok"));
     }
 
     void addressThatIsNone()

@@ -5,6 +5,7 @@
 #include "widgets/pixel_font.h"
 #include "widgets/transparent_label.h"
 
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTimer>
 
@@ -17,6 +18,7 @@ HomePage::HomePage(QWidget *parent)
     , m_name(new TransparentLabel(QStringLiteral("Aurvane"), this))
     , m_edition(new TransparentLabel(QStringLiteral("特别纪念版"), this))
     , m_start(new PictureButton(QStringLiteral(":/images/start_writing.gif"), QStringLiteral(":/images/start_writing_hot.gif"), this))
+    , m_sync(new QPushButton(QStringLiteral("云同步…"), this))
     , m_timer(new QTimer(this))
     , m_dayPanel(new DayPanel(this))
 {
@@ -39,6 +41,11 @@ HomePage::HomePage(QWidget *parent)
     m_start->setGeometry(325, 296, 254, 82);
     m_start->setHandCursor(true);
     connect(m_start, &PictureButton::clicked, this, &HomePage::startWritingClicked);
+
+    // A plain button like the 日更 panel's, right of "开始码字" and level with its middle.
+    m_sync->setObjectName(QStringLiteral("云同步"));
+    m_sync->setGeometry(600, 324, 84, 26);
+    connect(m_sync, &QPushButton::clicked, this, &HomePage::syncClicked);
 
     // Below "开始码字" (which ends at 378) and above the banner line of the window.
     m_dayPanel->setGeometry(18, 384, 868, 82);

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QPushButton;
 class QTimer;
 
 namespace aurvane {
@@ -13,7 +14,7 @@ class PictureButton;
 class TransparentLabel;
 
 // The main window's home page: the logo, the product name and edition in flickering colours, and the
-// "开始码字" button.
+// "开始码字" button, with "云同步…" beside it.
 class HomePage : public QWidget
 {
     Q_OBJECT
@@ -35,6 +36,8 @@ public:
 
 Q_SIGNALS:
     void startWritingClicked();
+    // "云同步…": where the novel syncs to.
+    void syncClicked();
 
 private:
     RandomDraw m_draw;
@@ -42,6 +45,7 @@ private:
     TransparentLabel *m_name;
     TransparentLabel *m_edition;
     PictureButton *m_start;
+    QPushButton *m_sync;
     QTimer *m_timer;
     DayPanel *m_dayPanel;
 };

@@ -217,6 +217,13 @@ bool RecordDatabase::step(sqlite3_stmt *statement)
     return rc == SQLITE_DONE || rc == SQLITE_ROW;
 }
 
+bool RecordDatabase::reloadRows()
+{
+    const bool loaded = loadRows();
+    m_cursor = m_rows.size();
+    return loaded;
+}
+
 bool RecordDatabase::loadRows()
 {
     m_rows.clear();

@@ -98,6 +98,9 @@ public:
     bool checkpoint();
 
     int recordCount() const { return int(m_rows.size()); }
+    // Reads the record numbers again after another connection rewrote the table (a sync's merge);
+    // the cursor goes past the last record.
+    bool reloadRows();
     bool hasDeletedRecords() const;
 
 private:

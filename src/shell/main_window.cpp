@@ -76,6 +76,7 @@ MainWindow::MainWindow(QWidget *parent)
     connect(addPictureButton(QStringLiteral("图形按钮9"), QStringLiteral("disc_close"), {857, 31, 20, 20}, false),
             &PictureButton::clicked, this, &MainWindow::close);
     connect(m_home, &HomePage::startWritingClicked, this, &MainWindow::startWriting);
+    connect(m_home, &HomePage::syncClicked, this, &MainWindow::syncWanted);
 
     m_banner = new TransparentLabel(QStringLiteral("Inkwold：Aurvane特别纪念版！   主程序版本：1.0.1.0"), this);
     m_banner->setObjectName(QStringLiteral("透明标签1"));

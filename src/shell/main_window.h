@@ -64,6 +64,8 @@ public Q_SLOTS:
 Q_SIGNALS:
     // "开始码字" while there is no writing window (it was closed through its close box).
     void writingWindowWanted();
+    // "云同步…" on the home page.
+    void syncWanted();
     // The window is closing (图形按钮9 or any other way): the program ends.
     void closing();
 

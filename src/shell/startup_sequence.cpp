@@ -38,6 +38,7 @@ void StartupSequence::start()
     m_main = std::make_unique<MainWindow>();
     connect(m_main.get(), &MainWindow::closing, this, &StartupSequence::shutDown);
     connect(m_main.get(), &MainWindow::writingWindowWanted, this, &StartupSequence::reopenWritingWindow);
+    connect(m_main.get(), &MainWindow::syncWanted, this, &StartupSequence::openSync);
     m_main->show();
 
     m_loading = new LoadingWindow;
@@ -195,6 +196,16 @@ void StartupSequence::onWritingWindowClosed()
     finishWritingWindow(false);
     if (m_main)
         m_main->setEnabled(true);
+}
+
+void StartupSequence::openSync()
+{
+    // The window merges through the writing window, which writes the databases: it comes back first
+    // when it was closed.
+    if (!m_writing)
+        reopenWritingWindow();
+    if (m_writing)
+        m_writing->openSync();
 }
 
 void StartupSequence::reopenWritingWindow()

@@ -62,6 +62,8 @@ private:
     WritingWindow *createWritingWindow();
     // "开始码字" after the writing window was closed: a new one, shown like any window, not modal.
     void reopenWritingWindow();
+    // "云同步…" on the home page: the writing window's 云同步 window.
+    void openSync();
     // The close box of the writing window: its last write, then it goes; the main window goes on alone.
     void onWritingWindowClosed();
     // The writing window's last write, then it is freed (later when it is still handling its own event).

@@ -79,6 +79,26 @@ QStringList ChapterBook::fill()
     return result;
 }
 
+QStringList ChapterBook::reloadLiveNames()
+{
+    if (!m_db.reloadRows())
+        return {};
+    const QStringList all = fill();
+    const QList<qint64> ids = m_db.recordIds();
+    const QList<qint64> live = m_db.liveRecordIds();
+    if (all.size() != ids.size() || live.size() == ids.size())
+        return all;
+    QStringList names;
+    names.reserve(live.size());
+    for (qsizetype i = 0, next = 0; i < ids.size() && next < live.size(); ++i) {
+        if (ids[i] == live[next]) {
+            names.append(all[i]);
+            ++next;
+        }
+    }
+    return names;
+}
+
 bool ChapterBook::seekLive(int row)
 {
     if (row < 0) {

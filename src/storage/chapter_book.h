@@ -35,6 +35,9 @@ public:
 
     // The names of every chapter in order, for the chapter list. Nothing is selected afterwards.
     QStringList fill();
+    // After another connection rewrote the records (a sync's merge): the records read again and the
+    // live chapters' names in order, for the chapter list. Nothing is selected afterwards.
+    QStringList reloadLiveNames();
 
     // The author picks the chapter in `row`: it becomes the selected one. False when there is none
     // (nothing is selected then).

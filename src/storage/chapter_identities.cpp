@@ -184,4 +184,13 @@ void ChapterIdentities::noteSeen(qint64 id, const QString &name, const QByteArra
         m_db->recoverFromWriteFailure(rc);
 }
 
+qint64 ChapterIdentities::recordOf(const QString &uid) const
+{
+    if (!m_db->isOpen())
+        return 0;
+    SqliteStatement find(m_db->handle(), "SELECT recno FROM chapters WHERE uid = ?1 AND retired IS NULL");
+    find.bind(1, uid);
+    return find.next() ? find.integer(0) : 0;
+}
+
 } // namespace aurvane

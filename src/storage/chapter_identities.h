@@ -42,6 +42,11 @@ public:
     // Chapters that changed records (a move): the chapter `ids[i]` now sits on `recnos[i]`. Runs inside
     // the caller's transaction; false when a write failed.
     bool reassign(const QList<qint64> &recnos, const QList<qint64> &ids);
+    // The record of the live chapter with this identity (the same on every computer); 0 when none.
+    qint64 recordOf(const QString &uid) const;
+    // Chapters changed records behind this object (a sync's merge through its own connection): each
+    // record's chapter is looked up again.
+    void forgetRecords() { m_byRecno.clear(); }
     // What the record held the last time a version was taken or the chapter left.
     void noteSeen(qint64 id, const QString &name, const QByteArray &textHash);
 

@@ -97,6 +97,9 @@ constexpr CompanionMigration kMigrations[] = {
      "CREATE UNIQUE INDEX chapters_by_uid ON chapters(uid);"
      "CREATE TRIGGER chapters_get_uid AFTER INSERT ON chapters WHEN NEW.uid IS NULL"
      " BEGIN UPDATE chapters SET uid = lower(hex(randomblob(16))) WHERE id = NEW.id; END;"},
+    {"cards: when each was last changed, so two computers' cards merge to the newer one",
+     "ALTER TABLE cards ADD COLUMN changed INTEGER;"
+     "UPDATE cards SET changed = created;"},
 };
 } // namespace
 

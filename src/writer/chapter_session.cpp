@@ -86,6 +86,27 @@ void ChapterSession::followMove(int row)
     m_list->setCurrentRow(row);
 }
 
+bool ChapterSession::showChanged(int row)
+{
+    if (!m_book || !m_book->select(row))
+        return false;
+    const qint64 recno = m_book->selectedRecordId();
+    const Chapter chapter = m_book->selected();
+    if (recno != m_shownRecno || chapter.text != m_content->toPlainText() || chapter.name != m_name->text()) {
+        const int caret = m_content->textCursor().position();
+        arrive(row, recno, chapter, Leaving::Kept);
+        QTextCursor cursor(m_content->document());
+        cursor.setPosition(qBound(0, caret, m_content->document()->characterCount() - 1));
+        m_content->setTextCursor(cursor);
+    }
+    m_shownRow = row;
+    if (m_list->currentRow() != row) {
+        const QSignalBlocker blocker(m_list);
+        m_list->setCurrentRow(row);
+    }
+    return true;
+}
+
 void ChapterSession::writeAndVersionShown()
 {
     // The chapter being left keeps what was typed since the last tick.

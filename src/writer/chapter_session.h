@@ -62,6 +62,11 @@ public:
     // now in list row `row`. The boxes must have been written before the move.
     void followMove(int row);
 
+    // The records changed under the window (a sync merged another computer's novel) and the boxes had
+    // been written before: shows the chapter now in `row` as stored, the caret where it was as far as
+    // the text allows. The boxes stay untouched when they already hold it. False when there is none.
+    bool showChanged(int row);
+
     // Writes the boxes into the record of the chapter on screen when they changed since the last
     // write, and keeps its list item's name up to date. Stays unwritten on failure (the notice says
     // so): the next call tries again.

@@ -9,8 +9,6 @@
 #include "storage/novel/novel_reader.h"
 #include "storage/search/novel_search.h"
 #include "storage/time_machine.h"
-#include "writer/sync/sync_runner.h"
-#include "writer/sync/sync_window.h"
 #include "widgets/bundled_assets.h"
 #include "widgets/count_label.h"
 #include "widgets/unnamed_item_delegate.h"
@@ -23,6 +21,7 @@
 #include "writer/publish/publish_tools.h"
 #include "writer/day_recorder.h"
 #include "writer/splitter_bar.h"
+#include "writer/sync/sync_runner.h"
 #include "writer/tools_menu.h"
 #include "writer/write_failure_notice.h"
 #include "writer/writing_day_figures.h"
@@ -168,22 +167,7 @@ void WritingWindow::buildControls()
     m_tools = aids->tools();
     connect(m_tools->addTool(QStringLiteral("导出作品…"), QKeySequence()), &QAction::triggered, this, [this] { openExport({}); });
     m_publish = new PublishTools(this);
-    connect(m_tools->addTool(QStringLiteral("云同步…"), QKeySequence()), &QAction::triggered, this, &WritingWindow::openSync);
-    // 云同步 after ten minutes without typing: restarting a timer is all the typing path pays.
-    auto *idleSync = new QTimer(this);
-    idleSync->setObjectName(QStringLiteral("云同步计时"));
-    idleSync->setSingleShot(true);
-    idleSync->setInterval(kIdleSyncMs);
-    connect(m_content, &QPlainTextEdit::textChanged, idleSync, qOverload<>(&QTimer::start));
-    auto *lease = new LeaseKeeper([this] {
-        return m_machine && m_machine->isOpen() ? SyncTarget::fromSettings(m_machine->database().settings()) : SyncTarget();
-    }, this);
-    connect(m_content, &QPlainTextEdit::textChanged, lease, &LeaseKeeper::typed);
-    connect(idleSync, &QTimer::timeout, this, [this] {
-        if (m_machine && m_machine->isOpen())
-            startSync(SyncTarget::fromSettings(m_machine->database().settings()), SyncEngine::Mode::PushOnly, this,
-                      [](const SyncOutcome &) {});
-    });
+    buildSync();
     connect(aids, &WritingAids::aboutToConvertToHalfWidth, this, [this] {
         if (m_keeper)
             m_keeper->takeBeforeReplacing(VersionReason::BeforeHalfWidth);
@@ -233,6 +217,7 @@ bool WritingWindow::loadChapters()
     refreshShape();
     if (CardStore *store = cardStore())
         m_cardMarks->setCards(store->all());
+    showSyncState(SyncStatus::instance()->shortText()); // the start-up pull's, now that the target is known
     return carryOnIfFound(m_session->show(m_list->currentRow()));
 }
 
@@ -372,20 +357,6 @@ void WritingWindow::leaveForMainWindow()
     takeVersion(VersionReason::LeftChapter);
     hide();
     Q_EMIT leftForMainWindow();
-}
-
-void WritingWindow::openSync()
-{
-    // The settings live in the companion database; without it there is nowhere to keep them.
-    if (!m_machine || !m_machine->isOpen())
-        return;
-    if (m_syncWindow) {
-        m_syncWindow->raise();
-        m_syncWindow->activateWindow();
-        return;
-    }
-    m_syncWindow = new SyncWindow(&m_machine->database().settings(), this);
-    m_syncWindow->show();
 }
 
 } // namespace aurvane

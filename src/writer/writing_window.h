@@ -3,12 +3,14 @@
 #include "platform/result.h"
 #include "storage/novel/novel_reader.h"
 #include "storage/shape/novel_shape.h"
+#include "storage/sync/local_merge.h"
 #include "storage/version_store.h"
 #include "writer/model/writer_layout.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -25,6 +27,7 @@ namespace aurvane {
 class CardBookWindow;
 class CardMarks;
 class CardStore;
+class ConflictList;
 class ChapterBook;
 class ChapterList;
 class ChapterParagraphs;
@@ -156,6 +159,17 @@ public:
     // A command of the chapter list's right-click menu, below 历史版本.
     void addChapterMenuAction(QAction *action);
 
+    // 云同步: the window on where the novel syncs to, opened or brought forward (also from the home page).
+    void openSync();
+    // The other computer's novel merged into the databases this window writes, on this window's thread:
+    // the chapter on screen is written first, so the merge sees exactly what is on screen, and the
+    // window shows the merged novel afterwards.
+    Result<LocalMergeOutcome> mergeFromOtherComputer(const IncomingNovel &incoming);
+    // mergeFromOtherComputer() for a sync's worker while this window lives; a closed window merges nothing.
+    std::function<Result<LocalMergeOutcome>(const IncomingNovel &)> mergeStep();
+    // The sync's state line beside the figures: "同步中", "已同步", "未同步：why"; empty without a target.
+    QLabel *syncStateLine() const { return m_syncState; }
+
 Q_SIGNALS:
     // The author left the window for the main window (Esc): the main window takes input again.
     void leftForMainWindow();
@@ -180,8 +194,15 @@ private:
     void addShapeItems(QMenu *menu, int row);
     // 导出作品: the window on the whole novel, or with the chapters at these list positions preset.
     void openExport(const QList<int> &selected);
-    // 云同步: where the novel syncs to.
-    void openSync();
+    // 云同步: the tools entry, the idle sync, the lease and the state line.
+    void buildSync();
+    void showSyncState(const QString &state);
+    // After a merge: the list, the marks and the chapter on screen as the files hold them now.
+    void showMergedNovel(const LocalMergeOutcome &merged, int shownRow);
+    // Chapters both computers changed: a small non-modal list, each name a jump to its chapter.
+    void showConflicts(const ChapterMerge &merge);
+    // Shows the chapter with this identity (from the list of conflicts).
+    void showChapterOfIdentity(const QString &uid);
     void tellCompanionTrouble(const QString &message);
     void buildSearch();
     void buildCards();
@@ -205,6 +226,8 @@ private:
     QTimer *m_updateTimer = nullptr;
     TimeMachine *m_machine = nullptr;
     QPointer<SyncWindow> m_syncWindow;
+    QLabel *m_syncState = nullptr;
+    QPointer<ConflictList> m_conflicts;
     VersionKeeper *m_keeper = nullptr;
     int m_quietTicks = 0; // quiet update ticks since the last change or checkpoint
     QPointer<DayRecorder> m_days;

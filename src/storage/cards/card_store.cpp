@@ -122,8 +122,8 @@ Result<qint64> CardStore::add(const Card &card)
 {
     if (const Result<> ok = checked(card, m_db); !ok)
         return Result<qint64>::failure(ok.message());
-    SqliteStatement insert(m_db->handle(), "INSERT INTO cards (created, category, name, aliases, description, notes)"
-                                           " VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    SqliteStatement insert(m_db->handle(), "INSERT INTO cards (created, changed, category, name, aliases, description, notes)"
+                                           " VALUES (?1, ?1, ?2, ?3, ?4, ?5, ?6)");
     insert.bind(1, m_clock().toMSecsSinceEpoch());
     bindFields(insert, card);
     if (const Result<> ok = written(m_db, insert); !ok)
@@ -136,9 +136,10 @@ Result<> CardStore::update(const Card &card)
     if (const Result<> ok = checked(card, m_db); !ok)
         return ok;
     SqliteStatement change(m_db->handle(), "UPDATE cards SET category = ?2, name = ?3, aliases = ?4,"
-                                           " description = ?5, notes = ?6 WHERE id = ?1");
+                                           " description = ?5, notes = ?6, changed = ?7 WHERE id = ?1");
     change.bind(1, card.id);
     bindFields(change, card);
+    change.bind(7, m_clock().toMSecsSinceEpoch());
     return written(m_db, change);
 }
 

@@ -5,6 +5,7 @@
 #include "storage/daily_care.h"
 #include "storage/sqlite_statement.h"
 #include "storage/sync/novel_tables.h"
+#include "storage/sync/shape_merge.h"
 #include "storage/text_blobs.h"
 
 #include <memory>
@@ -29,8 +30,15 @@ LocalNovel::LocalNovel(QString chapterDatabase, QString companionDatabase, WallC
 {
 }
 
-Result<> LocalNovel::open()
+Result<> LocalNovel::open(bool settleIdentities)
 {
+    if (!settleIdentities) {
+        if (!m_machine.open(m_companionDatabase)) {
+            const QString why = m_machine.takeMessage();
+            return Result<>::failure(why.isEmpty() ? QStringLiteral("无法打开写作记录.db") : why);
+        }
+        return reload();
+    }
     ChapterBook book;
     if (const Result<> opened = book.open(m_chapterDatabase); !opened)
         return opened;
@@ -201,6 +209,19 @@ Result<int> LocalNovel::absorbHistory(const QString &otherCompanion)
         return absorbed ? Result<int>::failure(sqliteFailure(m_companionDatabase, companion.handle())) : absorbed;
     }
     return absorbed;
+}
+
+Result<bool> LocalNovel::absorbShape(const QString &otherCompanion, const QString &baseCompanion, bool otherIsNewer)
+{
+    CompanionDatabase &companion = m_machine.database();
+    if (!companion.begin())
+        return Result<bool>::failure(sqliteFailure(m_companionDatabase, companion.handle()));
+    const Result<bool> merged = mergeShapeAndCards(companion.handle(), otherCompanion, baseCompanion, otherIsNewer);
+    if (!merged || !companion.commit()) {
+        companion.rollback();
+        return merged ? Result<bool>::failure(sqliteFailure(m_companionDatabase, companion.handle())) : merged;
+    }
+    return merged;
 }
 
 } // namespace aurvane

@@ -10,14 +10,16 @@
 namespace aurvane {
 
 // The novel in the program folder as the sync changes it: the chapter database and the companion
-// database with its identities, recycle bin and versions. Used only while no window has them open.
+// database with its identities, recycle bin and versions. Used while no window has them open, or on the writing window's thread right after it wrote the
+// chapter on screen (it reloads what it shows afterwards).
 class LocalNovel
 {
 public:
     LocalNovel(QString chapterDatabase, QString companionDatabase, WallClock clock = systemNow);
 
-    // Opens the companion database and gives every live record its identity (as a start of the program does).
-    Result<> open();
+    // Opens the companion database and gives every live record its identity (as a start of the program
+    // does), or, while the writing window keeps the identities itself, takes them as they are.
+    Result<> open(bool settleIdentities = true);
     QList<SyncChapter> chapters() const { return m_chapters; }
 
     // Makes the chapter list the merged one: deleted chapters go to the recycle bin, the other side's
@@ -26,6 +28,8 @@ public:
     Result<> apply(const ChapterMerge &merge);
     // Brings over the other side's versions and day figures (see novel_tables::absorbHistory).
     Result<int> absorbHistory(const QString &otherCompanion);
+    // Chapter states, volumes and cards (see mergeShapeAndCards()); true when anything changed here.
+    Result<bool> absorbShape(const QString &otherCompanion, const QString &baseCompanion, bool otherIsNewer);
 
     void close() { m_machine.close(); }
 

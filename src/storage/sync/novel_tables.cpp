@@ -93,6 +93,14 @@ Result<QByteArray> fingerprint(const QString &chapterDatabase, const QString &co
                              " JOIN texts t ON t.id = v.text ORDER BY c.uid, v.taken, t.hash");
     while (versions.next())
         hash.addData(QByteArray(versions.text(0).toUtf8() + '\0' + QByteArray::number(versions.integer(1)) + versions.blob(2)));
+    // The shape and the cards travel too: a change to them alone is worth a snapshot.
+    SqliteStatement shape(companion.value().get(),
+                          "SELECT 's', c.uid, s.state FROM chapter_states s JOIN chapters c ON c.id = s.chapter"
+                          " UNION ALL SELECT 'v', c.uid, v.name FROM volumes v JOIN chapters c ON c.id = v.first_chapter"
+                          " UNION ALL SELECT 'c', category || char(0) || name, aliases || char(0) || description"
+                          " || char(0) || notes FROM cards ORDER BY 1, 2, 3");
+    while (shape.next())
+        hash.addData(QByteArray(shape.text(0).toUtf8() + shape.text(1).toUtf8() + '\0' + shape.text(2).toUtf8() + '\n'));
     SqliteStatement days(companion.value().get(),
                          "SELECT day, net_chars, typed_chars, pasted_chars, active_seconds, goal FROM days ORDER BY day");
     while (days.next()) {

@@ -1,7 +1,6 @@
 #include "storage/sync/sync_engine.h"
 
 #include "storage/data_paths.h"
-#include "storage/database_backup.h"
 #include "storage/sync/local_novel.h"
 #include "storage/sync/novel_tables.h"
 #include "storage/sync/snapshot.h"
@@ -140,17 +139,19 @@ Result<SyncReport> SyncEngine::run(Mode mode)
             const Result<Unpacked> theirs = unpackInto(remote.value().data, work.filePath(QStringLiteral("other")));
             if (!theirs)
                 return Outcome::failure(theirs.message());
-            const Result<QList<SyncChapter>> theirChapters =
-                novel_tables::readChapters(theirs.value().chapterDatabase, theirs.value().companionDatabase);
-            if (!theirChapters)
-                return Outcome::failure(theirChapters.message());
 
             // The shared base: our last snapshot, or the one it was made from when another computer's
             // head replaced ours on a server that ignores If-Match.
-            std::optional<QList<SyncChapter>> base;
-            QString baseName;
+            IncomingNovel incoming;
+            incoming.chapterDatabase = theirs.value().chapterDatabase;
+            incoming.companionDatabase = theirs.value().companionDatabase;
+            incoming.neverSynced = state.base.isEmpty();
+            incoming.otherTime = head->time;
+            incoming.backUpFirst = !backedUp;
+            incoming.settleIdentities = mode != Mode::Live;
             if (!state.base.isEmpty()) {
-                baseName = head->remembers(state.base) || !head->remembers(state.baseParent) ? state.base : state.baseParent;
+                const QString baseName =
+                    head->remembers(state.base) || !head->remembers(state.baseParent) ? state.base : state.baseParent;
                 QByteArray baseBytes;
                 if (baseName == state.base && !mergedBase.isEmpty()) {
                     baseBytes = mergedBase;
@@ -166,40 +167,25 @@ Result<SyncReport> SyncEngine::run(Mode mode)
                     if (shared) {
                         const Result<QList<SyncChapter>> sharedChapters =
                             novel_tables::readChapters(shared.value().chapterDatabase, shared.value().companionDatabase);
-                        if (sharedChapters)
-                            base = sharedChapters.value();
+                        if (sharedChapters) {
+                            incoming.base = sharedChapters.value();
+                            incoming.baseCompanionDatabase = shared.value().companionDatabase;
+                        }
                     }
                 }
-            } else {
-                // A program folder that never synced and holds no text yet (the starter chapter): its
-                // empty chapters count as shared, so the other side's novel simply takes their place.
-                bool blank = true;
-                for (const SyncChapter &chapter : local.chapters())
-                    blank = blank && chapter.text.isEmpty() && chapter.name.trimmed().isEmpty();
-                if (blank)
-                    base = local.chapters();
             }
-            const bool otherIsNewer = head->time > QFileInfo(chapterDatabase).lastModified().toUTC();
-            const ChapterMerge merge =
-                mergeChapters(base ? &*base : nullptr, local.chapters(), theirChapters.value(), otherIsNewer);
-
-            // Before anything here changes: today's kind of backup of both databases.
-            if (!backedUp) {
-                if (const Result<> backup = backUpDatabases(m_clock()); !backup)
-                    return Outcome::failure(QStringLiteral("同步前的备份失败，没有改动任何章节：%1").arg(backup.message()));
-                backedUp = true;
-            }
-            if (const Result<> applied = local.apply(merge); !applied)
-                return Outcome::failure(applied.message());
-            const Result<int> absorbed = local.absorbHistory(theirs.value().companionDatabase);
-            if (!absorbed)
-                return Outcome::failure(absorbed.message());
-            local.close();
+            local.close(); // the merge opens the databases itself, perhaps on another thread
+            const Result<LocalMergeOutcome> merged =
+                m_mergeStep ? m_mergeStep(incoming) : mergeIntoProgramFolder(incoming, m_clock);
+            if (!merged)
+                return Outcome::failure(merged.message());
+            backedUp = true;
+            const ChapterMerge &merge = merged.value().merge;
             report.pulled = true;
             report.chaptersFromOther += merge.fromOther;
             for (const SyncChapter &chapter : merge.removed)
                 report.chaptersRemoved += chapter.text.isEmpty() && chapter.name.isEmpty() ? 0 : 1;
-            report.versionsFromOther += absorbed.value();
+            report.versionsFromOther += merged.value().versionsFromOther;
             for (const SyncChapter &chapter : merge.conflicts)
                 report.conflicts.append(chapter.name);
 

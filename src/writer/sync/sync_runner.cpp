@@ -49,8 +49,23 @@ QString syncState()
     return stateText();
 }
 
+SyncStatus *SyncStatus::instance()
+{
+    static SyncStatus *status = new SyncStatus(qApp);
+    return status;
+}
+
+void SyncStatus::set(const QString &full, const QString &shortText)
+{
+    stateText() = full;
+    if (m_short == shortText)
+        return;
+    m_short = shortText;
+    Q_EMIT changed(m_short);
+}
+
 void startSync(const SyncTarget &target, SyncEngine::Mode mode, QObject *context,
-               std::function<void(const SyncOutcome &)> done)
+               std::function<void(const SyncOutcome &)> done, SyncEngine::LocalMergeStep windowMerge)
 {
     // The key store answers on this thread (its jobs belong to one); the network lives on the worker.
     const QString password = target.isConfigured() ? passwordFor(target) : QString();
@@ -58,9 +73,9 @@ void startSync(const SyncTarget &target, SyncEngine::Mode mode, QObject *context
         done(std::nullopt);
         return;
     }
-    stateText() = QStringLiteral("同步中…");
+    SyncStatus::instance()->set(QStringLiteral("同步中…"), QStringLiteral("同步中"));
     QPointer<QObject> receiver(context);
-    QThread *worker = QThread::create([target, mode, password, receiver, done] {
+    QThread *worker = QThread::create([target, mode, password, receiver, done, windowMerge] {
         SyncOutcome outcome;
         {
             QMutexLocker alone(&oneSyncAtATime());
@@ -69,11 +84,26 @@ void startSync(const SyncTarget &target, SyncEngine::Mode mode, QObject *context
                 outcome = Result<SyncReport>::failure(transport.message());
             } else {
                 SyncEngine engine(transport.value().get(), QSysInfo::machineHostName());
+                if (windowMerge) {
+                    engine.setLocalMergeStep([windowMerge](const IncomingNovel &incoming) {
+                        // Answered on the window's thread; a program already past its event loop
+                        // leaves the merge to the next start.
+                        Result<LocalMergeOutcome> merged =
+                            Result<LocalMergeOutcome>::failure(QStringLiteral("程序正在退出，下次启动时合并"));
+                        QMetaObject::invokeMethod(qApp, [&] { merged = windowMerge(incoming); },
+                                                  Qt::BlockingQueuedConnection);
+                        return merged;
+                    });
+                }
                 outcome = engine.run(mode);
             }
         }
         QMetaObject::invokeMethod(qApp, [receiver, done, outcome] {
-            stateText() = outcome ? syncOutcomeText(*outcome) : QString();
+            if (!outcome)
+                SyncStatus::instance()->set(QString(), QString());
+            else
+                SyncStatus::instance()->set(syncOutcomeText(*outcome), outcome->ok() ? QStringLiteral("已同步")
+                                                                                 : QStringLiteral("未同步：%1").arg(outcome->message()));
             if (receiver)
                 done(outcome);
         }, Qt::QueuedConnection);

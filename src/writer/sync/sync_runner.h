@@ -19,9 +19,11 @@ namespace aurvane {
 // from the 云同步 window, AURVANE_SYNC_PASSWORD).
 using SyncOutcome = std::optional<Result<SyncReport>>;
 
-// Starts it; `done` runs on `context`'s thread once it ended (not at all when `context` is gone).
+// Starts it; `done` runs on `context`'s thread once it ended (not at all when `context` is gone). With
+// `windowMerge` (Mode::Live), the merge into the databases runs on the window's thread, in that step,
+// while the worker waits: the download before it and the upload after it stay on the worker.
 void startSync(const SyncTarget &target, SyncEngine::Mode mode, QObject *context,
-               std::function<void(const SyncOutcome &)> done);
+               std::function<void(const SyncOutcome &)> done, SyncEngine::LocalMergeStep windowMerge = {});
 
 // The same, waited for in a local event loop that keeps the windows painting (start-up and exit).
 SyncOutcome runSync(const SyncTarget &target, SyncEngine::Mode mode);
@@ -32,6 +34,24 @@ QString syncOutcomeText(const Result<SyncReport> &outcome);
 // The state of this run's syncs for the 云同步 window: "同步中…", the last outcome's text, or empty
 // before the first.
 QString syncState();
+
+// The same in a few quiet words for the writing window: "同步中", "已同步", "未同步：why", or empty
+// before the first sync of the run; `changed` tells when it moves.
+class SyncStatus : public QObject
+{
+    Q_OBJECT
+public:
+    static SyncStatus *instance();
+    QString shortText() const { return m_short; }
+    void set(const QString &full, const QString &shortText);
+
+Q_SIGNALS:
+    void changed(const QString &shortText);
+
+private:
+    using QObject::QObject;
+    QString m_short;
+};
 
 // While the author writes, this computer's lease on the sync folder is refreshed once a minute, off the
 // window's thread; a minute without typing lets it lapse. `typed()` is all the typing path pays.
@@ -49,7 +69,7 @@ private:
     bool m_typed = false;
 };
 
-// The novel goes up after this long without typing (PushOnly: the merge waits for the next start).
+// The novel is synced after this long without typing.
 constexpr int kIdleSyncMs = 10 * 60 * 1000;
 
 } // namespace aurvane

@@ -174,15 +174,16 @@ void SyncWindow::save()
 
 void SyncWindow::syncNow()
 {
-    // The novel goes up as it is now; another computer's changes merge in at the next start, when no
-    // window has the databases open.
+    // With the writing window's merge step another computer's changes come in now; without it the
+    // novel only goes up and the merge waits for the next start.
     m_syncNow->setEnabled(false);
     m_state->setText(QStringLiteral("同步中…"));
-    startSync(SyncTarget::fromSettings(*m_settings), SyncEngine::Mode::PushOnly, this, [this](const SyncOutcome &outcome) {
+    const SyncEngine::Mode mode = m_mergeStep ? SyncEngine::Mode::Live : SyncEngine::Mode::PushOnly;
+    startSync(SyncTarget::fromSettings(*m_settings), mode, this, [this](const SyncOutcome &outcome) {
         m_syncNow->setEnabled(true);
         m_state->setText(outcome ? syncOutcomeText(*outcome) : QStringLiteral("未同步：没有密码（请在上面输入应用密码并保存）"));
         Q_EMIT synced();
-    });
+    }, m_mergeStep);
 }
 
 } // namespace aurvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/sync/sync_engine.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -25,6 +27,10 @@ public:
     // The password of this run when the key store could not keep it (empty otherwise).
     static QString passwordOfThisRun();
 
+    // Where 立即同步 merges another computer's changes: the writing window's step. Without one it only
+    // sends, and the merge waits for the next start.
+    void setMergeStep(SyncEngine::LocalMergeStep step) { m_mergeStep = std::move(step); }
+
 Q_SIGNALS:
     void tested(bool ok, const QString &message);
     // 立即同步 ended; its outcome is in the state line.
@@ -45,6 +51,7 @@ private:
     QPushButton *m_syncNow;
     QLabel *m_state;
     QThread *m_worker = nullptr;
+    SyncEngine::LocalMergeStep m_mergeStep;
 };
 
 } // namespace aurvane

@@ -11,7 +11,9 @@
 #include "platform/program_dir.h"
 #include "platform/record_database.h"
 #include "platform/text_codec.h"
+#include "storage/companion_database.h"
 #include "storage/data_paths.h"
+#include "storage/day_figures_store.h"
 #include "storage/sqlite_statement.h"
 #include "storage/text_blobs.h"
 #include "storage/version_store.h"
@@ -20,6 +22,7 @@
 #include "storage/sync/sync_settings.h"
 #include "storage/sync/webdav_transport.h"
 #include "writer/chapter_session.h"
+#include "writer/day_recorder.h"
 #include "writer/history_window.h"
 #include "writer/sync/sync_window.h"
 #include "writer/tools_menu.h"
@@ -75,6 +78,16 @@ public:
     }
     Result<SyncReport> sync() { return changeAndSync([](RecordDatabase &) {}); }
 
+    // Its daily figures for one day, as its writing window would have stored them.
+    void storeDay(const DayFigures &figures)
+    {
+        setProgramDirOverride(m_dir.path());
+        CompanionDatabase companion;
+        QVERIFY(companion.open(paths::companionDatabase()));
+        QVERIFY(DayFiguresStore(&companion).writeDays({figures}).ok());
+        back();
+    }
+
     QString integrity() const
     {
         return integrityCheck(m_dir.path() + QStringLiteral("/小说数据/data.edb")) + u' '
@@ -129,6 +142,7 @@ private:
     std::unique_ptr<WebDavServer> m_server;
     std::unique_ptr<WritingHost> m_host;
     std::unique_ptr<OtherComputer> m_other;
+    std::unique_ptr<DayRecorder> m_recorder; // outlives the window that follows it
 
 private Q_SLOTS:
     // Each case: the other computer sent a three-chapter novel, and this one, a fresh program folder
@@ -169,6 +183,7 @@ private Q_SLOTS:
         qunsetenv("AURVANE_SYNC_PASSWORD");
         m_other.reset();
         m_host.reset();
+        m_recorder.reset();
         m_server.reset();
     }
 
@@ -318,6 +333,44 @@ private Q_SLOTS:
         QTest::mouseClick(names->viewport(), Qt::LeftButton, {}, names->visualItemRect(names->item(0)).center());
         QCOMPARE(m_host->list->currentRow(), 0);
         QCOMPARE(m_host->content->toPlainText(), QStringLiteral("滚滚长江东逝水，浪花淘尽英雄。笔记本的第一回。"));
+    }
+
+    // The day's figures merge by the larger of the two computers' figures: the window's own, still
+    // running, must not write its smaller ones over them, nor count the chapters that came in as typed.
+    void dayFiguresGoOnFromTheMerged()
+    {
+        m_recorder = std::make_unique<DayRecorder>(&m_host->machine.database());
+        DayRecorder &recorder = *m_recorder;
+        QVERIFY(recorder.start(paths::chapterDatabase()).ok());
+        m_host->window->setDayRecorder(&recorder);
+        auto click = [this](int row) {
+            QTest::mouseClick(m_host->list->viewport(), Qt::LeftButton, {},
+                              m_host->list->visualItemRect(m_host->list->item(row)).center());
+        };
+        click(1);
+        click(0); // the chapter is shown with the figures following it
+        QTest::keyClick(m_host->content, Qt::Key_End, Qt::ControlModifier);
+        typeText(m_host->content, QStringLiteral("笔记本。"));
+        QVERIFY(waitForUpdateTicks(m_host->window.get(), 2));
+        QCOMPARE(recorder.today().netChars, 4);
+
+        // Over there the author wrote 50 characters today, 30 of them into 第二回.
+        DayFigures there;
+        there.day = recorder.today().day;
+        there.netChars = 50;
+        there.typedChars = 50;
+        m_other->storeDay(there);
+        const Result<SyncReport> sent = m_other->changeAndSync([](RecordDatabase &db) {
+            writeText(db, 1, QStringLiteral("是非成败转头空。") + QString(30, QChar(u'字')));
+        });
+        QVERIFY2(sent.ok(), qPrintable(sent.message()));
+        QVERIFY(syncNow(*m_host).startsWith(QStringLiteral("已同步")));
+
+        QCOMPARE(recorder.today().netChars, 50);
+        typeText(m_host->content, QStringLiteral("又写。"));
+        QVERIFY(waitForUpdateTicks(m_host->window.get(), 2));
+        QCOMPARE(recorder.today().netChars, 53);
+        QCOMPARE(DayFiguresStore(&m_host->machine.database()).day(there.day)->netChars, 53);
     }
 
     // Keys typed after 立即同步 was clicked, before the merge ran, with no update tick in between:

@@ -34,6 +34,26 @@ Result<> DayRecorder::start(const QString &chapterDatabasePath)
     return read;
 }
 
+Result<> DayRecorder::novelReplaced(const QString &chapterDatabasePath)
+{
+    m_settings = store().settings();
+    DayCount all;
+    const Result<> read = readLiveChapterTexts(chapterDatabasePath, [&all](const QString &text) { all += dayCount(text); });
+    if (!read)
+        return read; // the figures keep counting from what they knew
+    // The records hold the chapter on screen as of the write before the merge; the box holds it still.
+    m_others = all;
+    if (m_hasShown) {
+        m_shown = boxCount();
+        m_others -= m_shown;
+        m_boxChanged = false;
+    }
+    beginDay(m_tracker.dayNow(m_settings.dayStartHour), novelTotal());
+    m_lastReported = today();
+    Q_EMIT todayChanged();
+    return {};
+}
+
 void DayRecorder::attach(ChapterTextEdit *content, ChapterParagraphs *paragraphs)
 {
     m_content = content;

@@ -45,6 +45,11 @@ public:
 
     // The chapter update tick: settles the figures and writes the days that changed.
     void tick();
+    // The novel and the stored days were replaced under the window (a sync merged another computer's
+    // chapters and days in): the figures go on from what is stored now, as at start-up, with the chapter
+    // on screen still counted as the box shows it. Call tick() before the replacement, so that nothing
+    // of today is only in memory.
+    Result<> novelReplaced(const QString &chapterDatabasePath);
 
     const DayFigures &today() const { return m_tracker.today(); }
     const DaySettings &settings() const { return m_settings; }

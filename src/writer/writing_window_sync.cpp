@@ -4,11 +4,13 @@
 
 #include "storage/cards/card_store.h"
 #include "storage/chapter_book.h"
+#include "storage/data_paths.h"
 #include "storage/sync/sync_settings.h"
 #include "storage/time_machine.h"
 #include "writer/cards/card_marks.h"
 #include "writer/chapter_list.h"
 #include "writer/chapter_session.h"
+#include "writer/day_recorder.h"
 #include "writer/sync/conflict_list.h"
 #include "writer/sync/sync_runner.h"
 #include "writer/sync/sync_window.h"
@@ -104,6 +106,8 @@ Result<LocalMergeOutcome> WritingWindow::mergeFromOtherComputer(const IncomingNo
     m_session->update();
     if (m_session->hasUnwrittenChanges())
         return Outcome::failure(QStringLiteral("本章暂时无法写入章节数据库，稍后再同步"));
+    if (m_days)
+        m_days->tick(); // today's figures on disk too: the merge keeps the larger of the two days
     const int shownRow = m_session->shownRow();
     IncomingNovel live = incoming;
     live.settleIdentities = false; // this window gives every chapter its identity as it goes
@@ -168,6 +172,9 @@ void WritingWindow::showMergedNovel(const LocalMergeOutcome &merged, int shownRo
                 row = int(i);
         }
     }
+    // The other chapters' characters came in with the merge: they are not typed here today.
+    if (m_days)
+        m_days->novelReplaced(paths::chapterDatabase());
     refreshShape();
     if (CardStore *store = cardStore())
         m_cardMarks->setCards(store->all());

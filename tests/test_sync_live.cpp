@@ -257,6 +257,11 @@ private Q_SLOTS:
                 other = row;
         }
         QVERIFY2(other >= 0, qPrintable(itemTexts(versions).join(u'|')));
+        // Counted as the count label counts, and compared with the text this computer kept: all of
+        // "笔记本上写的" is gone from it and "家里改写的" is new in it.
+        const QString row = versions->item(other)->text();
+        QVERIFY2(row.contains(QStringLiteral("  9字  ")), qPrintable(row));
+        QVERIFY2(!row.contains(QStringLiteral("+0 / −0")), qPrintable(row));
         const QByteArray sql = "SELECT text FROM versions WHERE reason = "
                                + QByteArray::number(int(VersionReason::OtherComputer));
         sqlite3 *db = nullptr;

@@ -9,6 +9,7 @@
 #include "storage/sync/sync_engine.h"
 #include "storage/sync/sync_settings.h"
 #include "storage/sync/sync_transport.h"
+#include "writer/model/live_count.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -108,6 +109,7 @@ int runSync(const Invocation &call)
     if (!transport)
         return fail(call, transport.message());
     SyncEngine engine(transport.value().get(), QSysInfo::machineHostName());
+    engine.setCharacterCounter([](QStringView text) { return qint64(liveCount(text)); });
     const Result<SyncReport> report = engine.run();
     if (!report)
         return fail(call, report.message());

@@ -11,6 +11,7 @@
 #include "writer/chapter_list.h"
 #include "writer/chapter_session.h"
 #include "writer/day_recorder.h"
+#include "writer/model/live_count.h"
 #include "writer/sync/conflict_list.h"
 #include "writer/sync/sync_runner.h"
 #include "writer/sync/sync_window.h"
@@ -111,7 +112,8 @@ Result<LocalMergeOutcome> WritingWindow::mergeFromOtherComputer(const IncomingNo
     const int shownRow = m_session->shownRow();
     IncomingNovel live = incoming;
     live.settleIdentities = false; // this window gives every chapter its identity as it goes
-    const Outcome merged = mergeIntoProgramFolder(live, [machine = m_machine] { return machine->now(); });
+    const Outcome merged = mergeIntoProgramFolder(live, [machine = m_machine] { return machine->now(); },
+                                                  [](QStringView text) { return qint64(liveCount(text)); });
     if (merged && merged.value().changed())
         showMergedNovel(merged.value(), shownRow);
     if (merged && !merged.value().merge.conflicts.isEmpty())

@@ -9,7 +9,7 @@
 
 namespace aurvane {
 
-Result<LocalMergeOutcome> mergeIntoProgramFolder(const IncomingNovel &incoming, WallClock clock)
+Result<LocalMergeOutcome> mergeIntoProgramFolder(const IncomingNovel &incoming, WallClock clock, CharacterCounter count)
 {
     using Outcome = Result<LocalMergeOutcome>;
     const Result<QList<SyncChapter>> theirs =
@@ -17,7 +17,7 @@ Result<LocalMergeOutcome> mergeIntoProgramFolder(const IncomingNovel &incoming, 
     if (!theirs)
         return Outcome::failure(theirs.message());
     const QString chapterDatabase = paths::chapterDatabase();
-    LocalNovel local(chapterDatabase, paths::companionDatabase(), clock);
+    LocalNovel local(chapterDatabase, paths::companionDatabase(), clock, std::move(count));
     if (const Result<> opened = local.open(incoming.settleIdentities); !opened)
         return Outcome::failure(opened.message());
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/result.h"
+#include "storage/character_counter.h"
 #include "storage/clock.h"
 #include "storage/sync/chapter_merge.h"
 
@@ -39,6 +40,8 @@ struct LocalMergeOutcome {
 // Merges the incoming novel into the program folder's databases by chapter against the shared list,
 // after a backup of both databases; then versions and day figures by union, chapter states, volumes
 // and cards (see mergeShapeAndCards()).
-Result<LocalMergeOutcome> mergeIntoProgramFolder(const IncomingNovel &incoming, WallClock clock = systemNow);
+// `count` counts the characters of the versions it makes, as the writing window's count label does.
+Result<LocalMergeOutcome> mergeIntoProgramFolder(const IncomingNovel &incoming, WallClock clock = systemNow,
+                                                 CharacterCounter count = countCharacters);
 
 } // namespace aurvane

@@ -7,6 +7,7 @@
 #include "storage/sync/novel_tables.h"
 #include "storage/sync/shape_merge.h"
 #include "storage/text_blobs.h"
+#include "storage/text_diff.h"
 
 #include <memory>
 
@@ -23,10 +24,11 @@ QString sqliteFailure(const QString &file, sqlite3 *db)
 }
 } // namespace
 
-LocalNovel::LocalNovel(QString chapterDatabase, QString companionDatabase, WallClock clock)
+LocalNovel::LocalNovel(QString chapterDatabase, QString companionDatabase, WallClock clock, CharacterCounter count)
     : m_chapterDatabase(std::move(chapterDatabase))
     , m_companionDatabase(std::move(companionDatabase))
-    , m_machine(std::move(clock))
+    , m_machine(std::move(clock), count)
+    , m_count(std::move(count))
 {
 }
 
@@ -92,8 +94,17 @@ Result<> LocalNovel::apply(const ChapterMerge &merge)
         if (!m_machine.database().begin())
             return Result<>::failure(sqliteFailure(m_companionDatabase, db));
         for (const SyncChapter &theirs : merge.conflicts) {
-            if (!novel_tables::insertVersion(db, theirs.uid, theirs.name, fromDiskText(theirs.text),
-                                             now.toMSecsSinceEpoch(), int(VersionReason::OtherComputer))) {
+            // Its figures against the text this computer kept, which the list shows it beside.
+            const QString text = fromDiskText(theirs.text);
+            QString kept;
+            for (const SyncChapter &chapter : merge.chapters) {
+                if (chapter.uid == theirs.uid)
+                    kept = fromDiskText(chapter.text);
+            }
+            const DiffCounts counts = diffCounts(kept, text, m_count);
+            const novel_tables::VersionFigures figures{m_count(text), counts.added, counts.removed};
+            if (!novel_tables::insertVersion(db, theirs.uid, theirs.name, text, now.toMSecsSinceEpoch(),
+                                             int(VersionReason::OtherComputer), figures)) {
                 const QString why = sqliteFailure(m_companionDatabase, db);
                 m_machine.database().rollback();
                 return Result<>::failure(why);

@@ -15,7 +15,9 @@ namespace aurvane {
 class LocalNovel
 {
 public:
-    LocalNovel(QString chapterDatabase, QString companionDatabase, WallClock clock = systemNow);
+    // `count` counts a version's characters as the writing window's count label does.
+    LocalNovel(QString chapterDatabase, QString companionDatabase, WallClock clock = systemNow,
+               CharacterCounter count = countCharacters);
 
     // Opens the companion database and gives every live record its identity (as a start of the program
     // does), or, while the writing window keeps the identities itself, takes them as they are.
@@ -41,6 +43,7 @@ private:
     QString m_chapterDatabase;
     QString m_companionDatabase;
     TimeMachine m_machine;
+    CharacterCounter m_count;
     QList<SyncChapter> m_chapters;
     QList<qint64> m_recnos; // of m_chapters, in the same order
 };

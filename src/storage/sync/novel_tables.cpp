@@ -113,7 +113,7 @@ Result<QByteArray> fingerprint(const QString &chapterDatabase, const QString &co
 }
 
 bool insertVersion(sqlite3 *db, const QString &uid, const QString &name, const QString &text, qint64 takenMs,
-                   int reason)
+                   int reason, const VersionFigures &figures)
 {
     qint64 chapter = 0;
     {
@@ -136,13 +136,15 @@ bool insertVersion(sqlite3 *db, const QString &uid, const QString &name, const Q
     if (textId <= 0)
         return false;
     SqliteStatement insert(db, "INSERT INTO versions (chapter, taken, reason, name, text, chars, added, removed)"
-                               " VALUES (?1, ?2, ?3, ?4, ?5, ?6, 0, 0)");
+                               " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
     insert.bind(1, chapter);
     insert.bind(2, takenMs);
     insert.bind(3, qint64(reason));
     insert.bind(4, name);
     insert.bind(5, textId);
-    insert.bind(6, countCharacters(text));
+    insert.bind(6, figures.characters);
+    insert.bind(7, figures.added);
+    insert.bind(8, figures.removed);
     return insert.step() == SQLITE_DONE;
 }
 
@@ -160,7 +162,7 @@ Result<int> absorbHistory(sqlite3 *local, const QString &otherCompanion)
             known.insert(mine.text(0).toUtf8() + '\0' + QByteArray::number(mine.integer(1)) + mine.blob(2));
     }
     int absorbed = 0;
-    SqliteStatement theirs(other, "SELECT c.uid, v.taken, t.hash, v.reason, v.name, v.text, c.name"
+    SqliteStatement theirs(other, "SELECT c.uid, v.taken, t.hash, v.reason, v.name, v.text, c.name, v.chars, v.added, v.removed"
                                   " FROM versions v JOIN chapters c ON c.id = v.chapter JOIN texts t ON t.id = v.text");
     if (!theirs.isValid())
         return Result<int>::failure(unreadable(otherCompanion, other));
@@ -171,7 +173,9 @@ Result<int> absorbHistory(sqlite3 *local, const QString &otherCompanion)
         const Result<QString> text = text_blobs::read(other, theirs.integer(5));
         if (!text)
             continue; // a damaged text over there: the rest still comes over
-        if (!insertVersion(local, uid, theirs.text(4), text.value(), theirs.integer(1), int(theirs.integer(3))))
+        // The figures as the other computer's program worked them out for its list.
+        const VersionFigures figures{theirs.integer(7), theirs.integer(8), theirs.integer(9)};
+        if (!insertVersion(local, uid, theirs.text(4), text.value(), theirs.integer(1), int(theirs.integer(3)), figures))
             return Result<int>::failure(unreadable(QStringLiteral("写作记录.db"), local));
         ++absorbed;
     }

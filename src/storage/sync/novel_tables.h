@@ -26,10 +26,18 @@ Result<QByteArray> fingerprint(const QString &chapterDatabase, const QString &co
 // larger figures. Gives how many versions came over.
 Result<int> absorbHistory(sqlite3 *local, const QString &otherCompanion);
 
+// A version's figures for the history lists: its characters as the count label counts them, and what
+// it added and removed against the text it is compared with.
+struct VersionFigures {
+    qint64 characters = 0;
+    qint64 added = 0;
+    qint64 removed = 0;
+};
+
 // Inserts one version of the chapter with this identity; the chapter is created retired when this
 // database has never seen it.
 bool insertVersion(sqlite3 *db, const QString &uid, const QString &name, const QString &text, qint64 takenMs,
-                   int reason);
+                   int reason, const VersionFigures &figures);
 
 } // namespace novel_tables
 } // namespace aurvane

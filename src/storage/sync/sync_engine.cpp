@@ -110,7 +110,7 @@ Result<SyncReport> SyncEngine::run(Mode mode)
         }
 
         // The running program keeps the identities itself; only a sync on closed files settles them.
-        LocalNovel local(chapterDatabase, companionDatabase, m_clock);
+        LocalNovel local(chapterDatabase, companionDatabase, m_clock, m_count);
         if (mode == Mode::Full) {
             if (const Result<> opened = local.open(); !opened)
                 return Outcome::failure(opened.message());
@@ -176,7 +176,7 @@ Result<SyncReport> SyncEngine::run(Mode mode)
             }
             local.close(); // the merge opens the databases itself, perhaps on another thread
             const Result<LocalMergeOutcome> merged =
-                m_mergeStep ? m_mergeStep(incoming) : mergeIntoProgramFolder(incoming, m_clock);
+                m_mergeStep ? m_mergeStep(incoming) : mergeIntoProgramFolder(incoming, m_clock, m_count);
             if (!merged)
                 return Outcome::failure(merged.message());
             backedUp = true;

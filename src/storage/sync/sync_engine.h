@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/result.h"
+#include "storage/character_counter.h"
 #include "storage/clock.h"
 #include "storage/sync/local_merge.h"
 #include "storage/sync/sync_transport.h"
@@ -47,6 +48,8 @@ public:
     // on the engine's own thread.
     using LocalMergeStep = std::function<Result<LocalMergeOutcome>(const IncomingNovel &)>;
     void setLocalMergeStep(LocalMergeStep step) { m_mergeStep = std::move(step); }
+    // How the versions it makes count their characters (the count label's way, from the program).
+    void setCharacterCounter(CharacterCounter count) { m_count = std::move(count); }
 
     // Rounds a sync tries when other computers keep winning the race for head.json.
     static constexpr int kRounds = 5;
@@ -56,6 +59,7 @@ private:
     QString m_deviceName;
     WallClock m_clock;
     LocalMergeStep m_mergeStep;
+    CharacterCounter m_count = countCharacters;
 };
 
 } // namespace aurvane

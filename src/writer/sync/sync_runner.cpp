@@ -5,6 +5,7 @@
 #include "storage/sync/sync_state.h"
 #include "storage/sync/sync_transport.h"
 #include "writer/sync/sync_window.h"
+#include "writer/model/live_count.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -84,6 +85,7 @@ void startSync(const SyncTarget &target, SyncEngine::Mode mode, QObject *context
                 outcome = Result<SyncReport>::failure(transport.message());
             } else {
                 SyncEngine engine(transport.value().get(), QSysInfo::machineHostName());
+                engine.setCharacterCounter([](QStringView text) { return qint64(liveCount(text)); });
                 if (windowMerge) {
                     engine.setLocalMergeStep([windowMerge](const IncomingNovel &incoming) {
                         // Answered on the window's thread; a program already past its event loop

@@ -11,6 +11,7 @@
 #include "platform/program_dir.h"
 #include "platform/record_database.h"
 #include "platform/text_codec.h"
+#include "storage/cards/card_store.h"
 #include "storage/companion_database.h"
 #include "storage/data_paths.h"
 #include "storage/day_figures_store.h"
@@ -35,6 +36,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 #include <functional>
@@ -77,6 +80,16 @@ public:
         return synced;
     }
     Result<SyncReport> sync() { return changeAndSync([](RecordDatabase &) {}); }
+
+    // A card of its 设定 book, as its window would have stored it.
+    void addCard(const Card &card)
+    {
+        setProgramDirOverride(m_dir.path());
+        CompanionDatabase companion;
+        QVERIFY(companion.open(paths::companionDatabase()));
+        QVERIFY(CardStore(&companion).add(card).ok());
+        back();
+    }
 
     // Its daily figures for one day, as its writing window would have stored them.
     void storeDay(const DayFigures &figures)
@@ -376,6 +389,35 @@ private Q_SLOTS:
         QVERIFY(waitForUpdateTicks(m_host->window.get(), 2));
         QCOMPARE(recorder.today().netChars, 53);
         QCOMPARE(DayFiguresStore(&m_host->machine.database()).day(there.day)->netChars, 53);
+    }
+
+    // A card made over there shows in an open 设定 window at once; what the author is filling in there
+    // stays.
+    void cardsArriveInTheOpenCardBook()
+    {
+        for (QAction *action : m_host->window->tools()->tools()) {
+            if (action->text() == u"设定")
+                action->trigger();
+        }
+        auto *book = m_host->window->findChild<QWidget *>(QStringLiteral("设定"));
+        QVERIFY(book && book->isVisible());
+        auto *name = book->findChild<QLineEdit *>(QStringLiteral("设定名称"));
+        QVERIFY(name);
+        name->setText(QStringLiteral("刘备"));
+        Card card;
+        card.category = QStringLiteral("人物");
+        card.name = QStringLiteral("关羽");
+        m_other->addCard(card);
+        QVERIFY(m_other->sync().ok());
+
+        QVERIFY(syncNow(*m_host).startsWith(QStringLiteral("已同步")));
+        auto *tree = book->findChild<QTreeWidget *>(QStringLiteral("设定列表"));
+        QVERIFY(tree);
+        QStringList names;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            names.append((*it)->text(0));
+        QVERIFY2(names.contains(QStringLiteral("关羽（0）")), qPrintable(names.join(u'|')));
+        QCOMPARE(name->text(), QStringLiteral("刘备"));
     }
 
     // Keys typed after 立即同步 was clicked, before the merge ran, with no update tick in between:

@@ -7,6 +7,7 @@
 #include "storage/data_paths.h"
 #include "storage/sync/sync_settings.h"
 #include "storage/time_machine.h"
+#include "writer/cards/card_book_window.h"
 #include "writer/cards/card_marks.h"
 #include "writer/chapter_list.h"
 #include "writer/chapter_session.h"
@@ -180,6 +181,8 @@ void WritingWindow::showMergedNovel(const LocalMergeOutcome &merged, int shownRo
     refreshShape();
     if (CardStore *store = cardStore())
         m_cardMarks->setCards(store->all());
+    if (m_cardWindow)
+        m_cardWindow->cardsArrived();
     carryOnIfFound(m_session->showChanged(qBound(0, row, int(names.size()) - 1)));
 }
 

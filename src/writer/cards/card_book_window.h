@@ -35,6 +35,9 @@ public:
     // The cards and their mentions again (the text changed, a card came from elsewhere); `select`
     // chooses that card.
     void reload(qint64 select = 0);
+    // Cards came from elsewhere (a sync): the list and the counts follow, and the fields being
+    // filled in stay as they are.
+    void cardsArrived() { recount(); }
     // The card chosen in the list; 0 for none (a new one being filled in).
     qint64 currentCardId() const { return m_currentId; }
 

@@ -51,7 +51,7 @@ int runCheck(const Invocation &call)
     const ReadOnlyCompanion companion(paths::companionDatabase());
     const PublishSettingsStore store(companion.handle());
     const PublishChecker checker(store.settings().check, TermMatcher(lists.terms),
-                                 [](QStringView text) { return qint64(liveCount(text)); });
+                                 liveCount);
     const QList<CheckFinding> findings = checker.check(chapters.value(), first, last, store.ignored());
     for (const CheckFinding &finding : findings) {
         call.out << finding.position << u'\t' << field(finding.chapterName) << u'\t' << finding.offset << u'\t'

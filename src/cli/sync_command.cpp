@@ -109,7 +109,7 @@ int runSync(const Invocation &call)
     if (!transport)
         return fail(call, transport.message());
     SyncEngine engine(transport.value().get(), QSysInfo::machineHostName());
-    engine.setCharacterCounter([](QStringView text) { return qint64(liveCount(text)); });
+    engine.setCharacterCounter(liveCount);
     const Result<SyncReport> report = engine.run();
     if (!report)
         return fail(call, report.message());

@@ -69,7 +69,7 @@ void DayFiguresHookup::refreshBank()
     if (!chapters)
         return; // the line keeps what it said; the writing window reports a chapter database that fails
     const BankedChapters bank = bankedChapters(chapters.value(), readNovelShape(m_db->handle()),
-                                               [](QStringView text) { return qint64(liveCount(text)); });
+                                               liveCount);
     m_panel->setBank(bank.chapters, bank.characters, bank.daysAt(m_recorder->settings().goal));
 }
 

@@ -26,7 +26,7 @@ namespace aurvane {
 StartupSequence::StartupSequence(QObject *parent)
     : QObject(parent)
     , m_book(std::make_unique<ChapterBook>())
-    , m_machine(std::make_unique<TimeMachine>(systemNow, [](QStringView text) { return qint64(liveCount(text)); }))
+    , m_machine(std::make_unique<TimeMachine>(systemNow, liveCount))
 {
 }
 

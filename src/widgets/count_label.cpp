@@ -20,8 +20,8 @@ CountLabel::CountLabel(const QString &text, QWidget *parent)
 
 void CountLabel::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange
-        || event->type() == QEvent::StyleChange)
+    // A new colour is seen when a picture is asked for; a new font must be told.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         m_glyphs.clear();
     QLabel::changeEvent(event);
 }

@@ -114,7 +114,7 @@ Result<LocalMergeOutcome> WritingWindow::mergeFromOtherComputer(const IncomingNo
     IncomingNovel live = incoming;
     live.settleIdentities = false; // this window gives every chapter its identity as it goes
     const Outcome merged = mergeIntoProgramFolder(live, [machine = m_machine] { return machine->now(); },
-                                                  [](QStringView text) { return qint64(liveCount(text)); });
+                                                  liveCount);
     if (merged && merged.value().changed())
         showMergedNovel(merged.value(), shownRow);
     if (merged && !merged.value().merge.conflicts.isEmpty())

@@ -158,7 +158,7 @@ void PublishCheckWindow::runCheck()
         ignored[it.key()].unite(it.value());
     const TermMatcher terms(lists.terms);
     const PublishChecker checker(m_tools->settings().check, terms,
-                                 [](QStringView text) { return qint64(liveCount(text)); });
+                                 liveCount);
     m_model->setFindings(checker.check(novel.value(), first, last, ignored));
 
     QStringList notes;

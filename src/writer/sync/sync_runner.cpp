@@ -37,17 +37,11 @@ QString passwordFor(const SyncTarget &target)
     return qEnvironmentVariable("AURVANE_SYNC_PASSWORD");
 }
 
-QString &stateText()
-{
-    static QString state;
-    return state;
-}
-
 } // namespace
 
 QString syncState()
 {
-    return stateText();
+    return SyncStatus::instance()->fullText();
 }
 
 SyncStatus *SyncStatus::instance()
@@ -58,7 +52,7 @@ SyncStatus *SyncStatus::instance()
 
 void SyncStatus::set(const QString &full, const QString &shortText)
 {
-    stateText() = full;
+    m_full = full;
     if (m_short == shortText)
         return;
     m_short = shortText;
@@ -85,7 +79,7 @@ void startSync(const SyncTarget &target, SyncEngine::Mode mode, QObject *context
                 outcome = Result<SyncReport>::failure(transport.message());
             } else {
                 SyncEngine engine(transport.value().get(), QSysInfo::machineHostName());
-                engine.setCharacterCounter([](QStringView text) { return qint64(liveCount(text)); });
+                engine.setCharacterCounter(liveCount);
                 if (windowMerge) {
                     engine.setLocalMergeStep([windowMerge](const IncomingNovel &incoming) {
                         // Answered on the window's thread; a program already past its event loop

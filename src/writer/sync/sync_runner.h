@@ -43,6 +43,7 @@ class SyncStatus : public QObject
 public:
     static SyncStatus *instance();
     QString shortText() const { return m_short; }
+    QString fullText() const { return m_full; }
     void set(const QString &full, const QString &shortText);
 
 Q_SIGNALS:
@@ -50,6 +51,7 @@ Q_SIGNALS:
 
 private:
     using QObject::QObject;
+    QString m_full;
     QString m_short;
 };
 

@@ -109,7 +109,12 @@ std::optional<TypingRun> typeInto(DesktopSubject &subject, XClient &screen, cons
                                   int screenKeys)
 {
     TypingRun run;
-    const std::optional<double> mapped = subject.startAndWaitMapped(screen);
+    // AURVANE_DESKTOP_WRAP="perf record -o /tmp/p.data" runs the program under a profiler; the window
+    // is then found by title, and the figures are the wrapper's too.
+    const QStringList wrapper = subject.kind() == DesktopSubject::Kind::Program
+                                    ? qEnvironmentVariable("AURVANE_DESKTOP_WRAP").split(u' ', Qt::SkipEmptyParts)
+                                    : QStringList();
+    const std::optional<double> mapped = subject.startAndWaitMapped(screen, wrapper);
     const std::optional<ProcessFigures> atMap = mapped ? readProcessFigures(subject.pid()) : std::nullopt;
     if (!mapped || !atMap)
         return std::nullopt;

@@ -65,6 +65,8 @@ private Q_SLOTS:
     void flickerPausesUnseen_data();
     void flickerPausesUnseen();
     void pictureButtonHighlight();
+    void labelShrinksToLargestFittingSize_data();
+    void labelShrinksToLargestFittingSize();
     void texturedBackgroundTilesLikeTheBrush();
     void dragByBackground();
     void closeTellsOwner();
@@ -518,6 +520,40 @@ void MainWindowTest::texturedBackgroundTilesLikeTheBrush()
     window.resize(1300, 900);
     QCoreApplication::processEvents();
     QCOMPARE(shown(), brushTiled());
+}
+
+void MainWindowTest::labelShrinksToLargestFittingSize_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pixelSize");
+    QTest::addColumn<int>("width");
+    QTest::newRow("fits as it is") << QStringLiteral("Aurvane") << 20 << 400;
+    QTest::newRow("a little too wide") << QStringLiteral("Aurvane资源载入中……") << 20 << 195;
+    QTest::newRow("far too wide") << QStringLiteral("特别纪念版特别纪念版特别纪念版") << 72 << 160;
+    QTest::newRow("never below 6") << QStringLiteral("特别纪念版特别纪念版特别纪念版") << 20 << 10;
+    QTest::newRow("latin and wide") << QStringLiteral("Inkwold：Aurvane特别纪念版！") << 30 << 211;
+}
+
+// The size is the largest one, counting down from the given size, at which the text fits.
+void MainWindowTest::labelShrinksToLargestFittingSize()
+{
+    QFETCH(QString, text);
+    QFETCH(int, pixelSize);
+    QFETCH(int, width);
+    installFontFallbacks();
+    TransparentLabel label(text);
+    QFont font(QStringLiteral("华文宋体"));
+    font.setPixelSize(pixelSize);
+    label.setFont(font);
+    label.resize(width, 40);
+    label.shrinkFontToFit();
+
+    int expected = pixelSize;
+    for (QFont f = font; expected > 6; f.setPixelSize(--expected)) {
+        if (QFontMetrics(f).horizontalAdvance(text) <= width)
+            break;
+    }
+    QCOMPARE(label.font().pixelSize(), expected);
 }
 
 QTEST_MAIN(MainWindowTest)

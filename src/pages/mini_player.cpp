@@ -20,10 +20,9 @@ QString clockText(qint64 ms)
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-QToolButton *barButton(QWidget *parent, QStyle::StandardPixmap icon, const QString &tip, const QRect &bounds)
+QToolButton *barButton(QWidget *parent, const QString &tip, const QRect &bounds)
 {
     auto *button = new QToolButton(parent);
-    button->setIcon(parent->style()->standardIcon(icon));
     button->setToolTip(tip);
     button->setAutoRaise(true);
     button->setGeometry(bounds);
@@ -34,8 +33,8 @@ QToolButton *barButton(QWidget *parent, QStyle::StandardPixmap icon, const QStri
 
 MiniPlayer::MiniPlayer(QWidget *parent)
     : QWidget(parent)
-    , m_play(barButton(this, QStyle::SP_MediaPlay, QStringLiteral("播放"), QRect(0, 1, 22, 22)))
-    , m_stop(barButton(this, QStyle::SP_MediaStop, QStringLiteral("停止"), QRect(23, 1, 22, 22)))
+    , m_play(barButton(this, QStringLiteral("播放"), QRect(0, 1, 22, 22)))
+    , m_stop(barButton(this, QStringLiteral("停止"), QRect(23, 1, 22, 22)))
     , m_position(new QSlider(Qt::Horizontal, this))
     , m_volume(new QSlider(Qt::Horizontal, this))
     , m_status(new QLabel(this))
@@ -44,9 +43,8 @@ MiniPlayer::MiniPlayer(QWidget *parent)
     m_position->setToolTip(QStringLiteral("播放进度"));
     m_position->setRange(0, 0);
 
-    auto *speaker = new QLabel(this);
-    speaker->setPixmap(style()->standardIcon(QStyle::SP_MediaVolume).pixmap(16, 16));
-    speaker->setGeometry(3, 28, 16, 16);
+    m_speaker = new QLabel(this);
+    m_speaker->setGeometry(3, 28, 16, 16);
     m_volume->setGeometry(21, 26, 62, 20);
     m_volume->setRange(0, 100);
     m_volume->setValue(80);
@@ -106,6 +104,14 @@ QMediaPlayer *MiniPlayer::mediaPlayer()
 
 void MiniPlayer::showEvent(QShowEvent *event)
 {
+    // The style's media icons are looked up in the icon theme, which is slow: the player pays for it
+    // when it is first seen, not the program's start.
+    if (!m_iconsShown) {
+        m_iconsShown = true;
+        m_stop->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+        m_speaker->setPixmap(style()->standardIcon(QStyle::SP_MediaVolume).pixmap(16, 16));
+        updatePlayButton();
+    }
     mediaPlayer();
     QWidget::showEvent(event);
 }

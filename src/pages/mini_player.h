@@ -43,7 +43,9 @@ private:
     QSlider *m_position;
     QSlider *m_volume;
     QLabel *m_status;
+    QLabel *m_speaker;
     bool m_failed = false;
+    bool m_iconsShown = false;
 };
 
 } // namespace aurvane

@@ -32,13 +32,13 @@ DayFiguresHookup::DayFiguresHookup(QObject *parent)
 
 DayFiguresHookup::~DayFiguresHookup() = default;
 
-Result<> DayFiguresHookup::start(CompanionDatabase *db)
+Result<> DayFiguresHookup::start(CompanionDatabase *db, std::optional<DayCount> counted)
 {
     if (!db->isOpen())
         return Result<>::failure(QStringLiteral("无法使用“%1”。").arg(QDir::toNativeSeparators(db->path())));
     m_db = db;
     m_recorder = std::make_unique<DayRecorder>(db);
-    return m_recorder->start(paths::chapterDatabase());
+    return m_recorder->start(paths::chapterDatabase(), counted);
 }
 
 void DayFiguresHookup::showOn(DayPanel *panel, QWidget *window)

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/result.h"
+#include "writer/model/day_count.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace aurvane {
 
@@ -26,8 +28,9 @@ public:
     ~DayFiguresHookup() override;
 
     // Starts today's figures in the companion database the time machine has opened (one connection, so
-    // a file set aside by either is left by both), on the chapter database's texts.
-    Result<> start(CompanionDatabase *db);
+    // a file set aside by either is left by both), on the chapter database's texts: `counted` when
+    // they were counted already.
+    Result<> start(CompanionDatabase *db, std::optional<DayCount> counted = std::nullopt);
     DayRecorder *recorder() const { return m_recorder.get(); }
 
     // The panel shows the figures; `window` is the main window it lives in (dialogs open over it, and

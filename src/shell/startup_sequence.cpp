@@ -12,6 +12,7 @@
 #include "pages/day_panel.h"
 #include "pages/home_page.h"
 #include "storage/time_machine.h"
+#include "writer/day_recorder.h"
 #include "writer/model/live_count.h"
 #include "writer/sync/sync_runner.h"
 #include "writer/writing_window.h"
@@ -44,6 +45,11 @@ void StartupSequence::start()
     m_loading = new LoadingWindow;
     connect(m_loading, &LoadingWindow::finished, this, &StartupSequence::openDatabaseAndWrite);
     m_loading->show();
+    // Reading and counting every chapter is the longest step of the start with a long novel; nothing
+    // writes the chapter database before the bar is full, so it runs meanwhile.
+    m_novelCount = std::async(std::launch::async, [path = paths::chapterDatabase()] {
+        return DayRecorder::countLiveChapters(path);
+    });
 }
 
 void StartupSequence::openDatabaseAndWrite()
@@ -51,9 +57,18 @@ void StartupSequence::openDatabaseAndWrite()
     m_loading = nullptr; // done: it closes and frees itself
     if (m_shutDown) // the main window was closed while the bar ran
         return;
+    // Done before anything opens the chapter database for writing.
+    std::optional<DayCount> counted;
+    if (m_novelCount.valid()) {
+        if (Result<DayCount> count = m_novelCount.get())
+            counted = count.value();
+    }
     // 云同步's pull, while no database is open: the other computer's chapters merge in before the
     // writing window shows any.
-    const QString syncNotice = pullFromOtherComputers();
+    bool merged = false;
+    const QString syncNotice = pullFromOtherComputers(&merged);
+    if (merged)
+        counted.reset(); // counted again from the merged file
     if (m_shutDown)
         return;
     const Result<> opened = m_book->open(paths::chapterDatabase());
@@ -71,7 +86,7 @@ void StartupSequence::openDatabaseAndWrite()
     const QString companionMessage = m_machine->takeMessage();
     // The daily figures are an extra in the same file: without them the author writes on as before.
     m_days = std::make_unique<DayFiguresHookup>();
-    const Result<> days = m_days->start(&m_machine->database());
+    const Result<> days = m_days->start(&m_machine->database(), counted);
     m_daysStarted = days.ok();
 
     if (!createWritingWindow())
@@ -94,7 +109,7 @@ void StartupSequence::openDatabaseAndWrite()
     });
 }
 
-QString StartupSequence::pullFromOtherComputers()
+QString StartupSequence::pullFromOtherComputers(bool *merged)
 {
     // Read-only and bare: a damaged file is the time machine's to set aside and tell, right after.
     SyncTarget target;
@@ -109,6 +124,7 @@ QString StartupSequence::pullFromOtherComputers()
     const SyncOutcome pulled = runSync(target, SyncEngine::Mode::Full);
     if (!pulled)
         return {};
+    *merged = pulled->ok() && pulled->value().pulled;
     // Quiet when nothing needs the author's eye; a conflict or a failure is told.
     if (pulled->ok() && pulled->value().conflicts.isEmpty() && pulled->value().othersWriting.isEmpty())
         return {};

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "platform/result.h"
 #include "shell/loading_window.h"
 #include "shell/main_window.h"
+#include "writer/model/day_count.h"
 #include "writer/writing_window.h"
 
 #include <QObject>
 #include <QPointer>
 
+#include <future>
 #include <memory>
 
 namespace aurvane {
@@ -70,7 +73,8 @@ private:
     void finishWritingWindow(bool freeNow);
     void dailyCare();
     // 云同步 at the start; what the author should read afterwards (empty when nothing).
-    QString pullFromOtherComputers();
+    // `merged`: set when the other computer's changes came into the files.
+    QString pullFromOtherComputers(bool *merged);
 
     // Declared before the windows, so they outlive them (members go in reverse order).
     std::unique_ptr<ChapterBook> m_book;
@@ -79,6 +83,8 @@ private:
     std::unique_ptr<MainWindow> m_main;
     QPointer<LoadingWindow> m_loading; // not owned: it closes and frees itself when its bar is full
     std::unique_ptr<WritingWindow> m_writing;
+    // The novel's count for the daily figures, taken on a worker while the loading window runs.
+    std::future<Result<DayCount>> m_novelCount;
     bool m_daysStarted = false; // a writing window made again gets the figures too
     bool m_failed = false;
     bool m_shutDown = false;

@@ -12,8 +12,7 @@ PictureButton::PictureButton(const QString &normal, const QString &highlighted, 
 {
     registerBundledAssets();
     m_normal = QPixmap(normal);
-    if (!highlighted.isEmpty())
-        m_highlighted = QPixmap(highlighted);
+    m_highlightedFile = highlighted;
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
 }
@@ -26,9 +25,19 @@ void PictureButton::setHandCursor(bool hand)
         unsetCursor();
 }
 
+const QPixmap &PictureButton::highlightedPicture() const
+{
+    if (!m_highlightedRead) {
+        m_highlightedRead = true;
+        if (!m_highlightedFile.isEmpty())
+            m_highlighted = QPixmap(m_highlightedFile);
+    }
+    return m_highlighted;
+}
+
 bool PictureButton::isHighlighted() const
 {
-    return !m_highlighted.isNull() && (m_hovered || isDown());
+    return (m_hovered || isDown()) && !highlightedPicture().isNull();
 }
 
 QSize PictureButton::sizeHint() const
@@ -39,7 +48,7 @@ QSize PictureButton::sizeHint() const
 void PictureButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QPixmap &picture = isHighlighted() ? m_highlighted : m_normal;
+    const QPixmap &picture = isHighlighted() ? highlightedPicture() : m_normal;
     // The picture keeps its own size and sits in the middle of a larger button.
     const QPoint topLeft((width() - picture.width()) / 2, (height() - picture.height()) / 2);
     painter.drawPixmap(topLeft, picture);

@@ -18,7 +18,7 @@ public:
     // True while the highlighted picture is the one drawn.
     bool isHighlighted() const;
     const QPixmap &normalPicture() const { return m_normal; }
-    const QPixmap &highlightedPicture() const { return m_highlighted; }
+    const QPixmap &highlightedPicture() const;
 
     QSize sizeHint() const override;
 
@@ -29,7 +29,10 @@ protected:
 
 private:
     QPixmap m_normal;
-    QPixmap m_highlighted;
+    // Read the first time it is wanted: most buttons are never pointed at in a run.
+    QString m_highlightedFile;
+    mutable QPixmap m_highlighted;
+    mutable bool m_highlightedRead = false;
     bool m_hovered = false;
 };
 

@@ -1,5 +1,7 @@
 #include "widgets/transparent_label.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 
@@ -27,9 +29,29 @@ QColor TransparentLabel::textColor() const
 
 void TransparentLabel::shrinkFontToFit()
 {
+    // The largest pixel size, down to 6, at which the text fits. Every size tried is a font engine
+    // built anew, so the first guess scales the width at the given size, and steps finish it.
     QFont f = font();
-    while (f.pixelSize() > 6 && QFontMetrics(f).horizontalAdvance(text()) > width())
-        f.setPixelSize(f.pixelSize() - 1);
+    const int largest = f.pixelSize();
+    const auto fits = [&](int size) {
+        f.setPixelSize(size);
+        return QFontMetrics(f).horizontalAdvance(text()) <= width();
+    };
+    if (largest <= 6) // a point-size font, or already the smallest
+        return;
+    if (fits(largest)) {
+        f.setPixelSize(largest);
+        setFont(f);
+        return;
+    }
+    f.setPixelSize(largest);
+    const int wide = QFontMetrics(f).horizontalAdvance(text());
+    int size = std::clamp(int(qint64(largest) * width() / std::max(wide, 1)), 6, largest - 1);
+    while (size < largest - 1 && fits(size + 1))
+        ++size;
+    while (size > 6 && !fits(size))
+        --size;
+    f.setPixelSize(size);
     setFont(f);
 }
 

@@ -23,26 +23,33 @@ DayFiguresStore DayRecorder::store() const
     return DayFiguresStore(m_db);
 }
 
-Result<> DayRecorder::start(const QString &chapterDatabasePath)
+Result<DayCount> DayRecorder::countLiveChapters(const QString &chapterDatabasePath)
+{
+    DayCount all;
+    const Result<> read = readLiveChapterTexts(chapterDatabasePath, [&all](const QString &text) { all += dayCount(text); });
+    if (!read)
+        return Result<DayCount>::failure(read.message());
+    return all;
+}
+
+Result<> DayRecorder::start(const QString &chapterDatabasePath, std::optional<DayCount> counted)
 {
     m_settings = store().settings();
-    m_others = {};
-    const Result<> read = readLiveChapterTexts(chapterDatabasePath,
-                                               [this](const QString &text) { m_others += dayCount(text); });
+    const Result<DayCount> all = counted ? Result<DayCount>(*counted) : countLiveChapters(chapterDatabasePath);
+    m_others = all ? all.value() : DayCount{};
     beginDay(m_tracker.dayNow(m_settings.dayStartHour), novelTotal());
     m_lastReported = today();
-    return read;
+    return all ? Result<>() : Result<>::failure(all.message());
 }
 
 Result<> DayRecorder::novelReplaced(const QString &chapterDatabasePath)
 {
     m_settings = store().settings();
-    DayCount all;
-    const Result<> read = readLiveChapterTexts(chapterDatabasePath, [&all](const QString &text) { all += dayCount(text); });
-    if (!read)
-        return read; // the figures keep counting from what they knew
+    const Result<DayCount> all = countLiveChapters(chapterDatabasePath);
+    if (!all)
+        return Result<>::failure(all.message()); // the figures keep counting from what they knew
     // The records hold the chapter on screen as of the write before the merge; the box holds it still.
-    m_others = all;
+    m_others = all.value();
     if (m_hasShown) {
         m_shown = boxCount();
         m_others -= m_shown;

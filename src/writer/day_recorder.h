@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <optional>
+
 namespace aurvane {
 
 class ChapterParagraphs;
@@ -26,8 +28,11 @@ public:
     explicit DayRecorder(CompanionDatabase *db, DayTracker::Clock clock = {}, QObject *parent = nullptr);
 
     // Reads the settings and the novel's total from the chapter database, and today's figures stored by
-    // an earlier run; fails when the chapter texts cannot be read.
-    Result<> start(const QString &chapterDatabasePath);
+    // an earlier run; fails when the chapter texts cannot be read. `counted`: the novel's count already
+    // taken from the same file (start-up counts it while the loading window runs).
+    Result<> start(const QString &chapterDatabasePath, std::optional<DayCount> counted = std::nullopt);
+    // The count of every live chapter as its record holds it. Any thread.
+    static Result<DayCount> countLiveChapters(const QString &chapterDatabasePath);
 
     // Follows the writing window's chapter text box: its edits, and its paragraphs for the count.
     void attach(ChapterTextEdit *content, ChapterParagraphs *paragraphs);

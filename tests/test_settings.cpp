@@ -4,6 +4,8 @@
 #include "storage/companion_database.h"
 #include "storage/companion_migrations.h"
 #include "storage/day_figures_store.h"
+#include "storage/export/export_settings.h"
+#include "storage/publish/publish_settings.h"
 #include "storage/settings/settings_store.h"
 
 #include <QFile>
@@ -15,6 +17,7 @@
 using namespace aurvane;
 
 Q_DECLARE_METATYPE(aurvane::DaySettings)
+Q_DECLARE_METATYPE(aurvane::PublishSettings)
 
 namespace {
 const Setting<int> kWidth{"test/width", 80, [](const int &width) { return width >= 10 && width <= 500; }};
@@ -82,6 +85,25 @@ bool writeVersionTwoFile(const QString &path, const QByteArray &daySettingsRows)
     sqlite3_close(db);
     return ok;
 }
+// A companion database as the program left it before the step that moved the publishing and export
+// settings into the settings table, with `rows` (SQL) written into their old tables.
+bool writeFileBeforeSettingsMove(const QString &path, const QByteArray &rows)
+{
+    qsizetype step = 0;
+    while (step < qsizetype(companionMigrations().size())
+           && !QByteArray(companionMigrations()[size_t(step)].what).startsWith("settings: the publishing tools'"))
+        ++step;
+    sqlite3 *db = nullptr;
+    bool ok = step < qsizetype(companionMigrations().size()) && sqlite3_open(path.toUtf8().constData(), &db) == SQLITE_OK
+              && exec(db, "PRAGMA journal_mode=WAL");
+    for (qsizetype i = 0; ok && i < step; ++i)
+        ok = exec(db, companionMigrations()[size_t(i)].sql);
+    ok = ok && exec(db, "PRAGMA user_version=" + QByteArray::number(step));
+    if (ok && !rows.isEmpty())
+        ok = exec(db, rows);
+    sqlite3_close(db);
+    return ok;
+}
 } // namespace
 
 class SettingsTest : public QObject
@@ -94,6 +116,8 @@ private Q_SLOTS:
     void refusedValuesWriteNothing();
     void daySettingsMoveFromTheirOldTable_data();
     void daySettingsMoveFromTheirOldTable();
+    void publishingAndExportSettingsMoveIn_data();
+    void publishingAndExportSettingsMoveIn();
     void closedOrDamagedFileGivesDefaults();
     void lockedFileFailsClearlyAndKeepsTheValue();
     void freshFileInPlaceReadsItsOwnSettings();
@@ -229,6 +253,89 @@ void SettingsTest::daySettingsMoveFromTheirOldTable()
              QStringLiteral("0"));
     // The days themselves are untouched.
     QCOMPARE(DayFiguresStore(&companion).day(QDate(2026, 3, 10))->netChars, 1234);
+}
+
+void SettingsTest::publishingAndExportSettingsMoveIn_data()
+{
+    QTest::addColumn<QByteArray>("rows");
+    QTest::addColumn<PublishSettings>("publish");
+    QTest::addColumn<QStringList>("exportChoices"); // title, author, format, encoding, line ends, layout
+
+    const QByteArray exportTable = "CREATE TABLE export_settings(name TEXT PRIMARY KEY, value TEXT NOT NULL);";
+    PublishSettings chosen;
+    chosen.layout = {false, true, false, LayoutSettings::Indent::TwoFullWidthSpaces, false};
+    chosen.check = {500, 1000, 8000, {QStringLiteral("哈哈"), QStringLiteral("嘿嘿")}};
+    QTest::newRow("everything chosen")
+        << QByteArray("INSERT INTO publish_settings VALUES ('layout.tidy_paragraphs', '0'),"
+                      " ('layout.full_width_punctuation', '1'), ('layout.ellipses_and_dashes', '0'),"
+                      " ('layout.indent', 'full_width'), ('layout.empty_line_between', '0'),"
+                      " ('check.paragraph_limit', '500'), ('check.min_chars', '1000'), ('check.max_chars', '8000'),"
+                      " ('check.repeat_allow_list', '哈哈' || char(10) || char(10) || '嘿嘿' || char(10));")
+               + exportTable
+               + "INSERT INTO export_settings VALUES ('title', '红楼梦'), ('author', '曹雪芹'), ('format', 'txt'),"
+                 " ('encoding', 'gb18030'), ('line_ends', 'lf'), ('layout', '1');"
+        << chosen
+        << QStringList{QStringLiteral("红楼梦"), QStringLiteral("曹雪芹"), QStringLiteral("txt"), QStringLiteral("gb18030"),
+                       QStringLiteral("lf"), QStringLiteral("1")};
+
+    // Never exported, never set: the defaults, and no export table to begin with.
+    QTest::newRow("nothing stored") << QByteArray() << PublishSettings{}
+                                    << QStringList{QString(), QString(), QStringLiteral("epub"), QStringLiteral("utf-8-bom"),
+                                                   QStringLiteral("crlf"), QStringLiteral("0")};
+
+    // Values the old readers refused read as the defaults still; an emptied list stays empty.
+    PublishSettings refused;
+    refused.check.repeatAllowList = {};
+    QTest::newRow("edited by hand")
+        << QByteArray("INSERT INTO publish_settings VALUES ('layout.indent', 'tabs'), ('check.paragraph_limit', 'abc'),"
+                      " ('check.min_chars', '-5'), ('check.max_chars', '99999999999'), ('check.repeat_allow_list', '');")
+               + exportTable + "INSERT INTO export_settings VALUES ('format', 'pdf'), ('encoding', 'big5');"
+        << refused
+        << QStringList{QString(), QString(), QStringLiteral("epub"), QStringLiteral("utf-8-bom"), QStringLiteral("crlf"),
+                       QStringLiteral("0")};
+}
+
+void SettingsTest::publishingAndExportSettingsMoveIn()
+{
+    QFETCH(QByteArray, rows);
+    QFETCH(PublishSettings, publish);
+    QFETCH(QStringList, exportChoices);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("写作记录.db"));
+    QVERIFY(writeFileBeforeSettingsMove(path, rows));
+    // What the read-only command line sees in a file the program has not brought up to date yet.
+    {
+        sqlite3 *before = nullptr;
+        QCOMPARE(sqlite3_open_v2(path.toUtf8().constData(), &before, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        QCOMPARE(PublishSettingsStore(before).settings(), publish);
+        sqlite3_close(before);
+    }
+
+    CompanionDatabase companion;
+    QVERIFY(companion.open(path));
+    QCOMPARE(companion.takeMessage(), QString()); // brought up to date, not set aside
+    QCOMPARE(companion.schemaVersion(), int(companionMigrations().size()));
+    QCOMPARE(PublishSettingsStore(companion.handle()).settings(), publish);
+    const ExportChoices choices = ExportSettings(companion.handle()).load();
+    QCOMPARE((QStringList{choices.title, choices.author, fileSuffix(choices.format), nameOf(choices.encoding),
+                          nameOf(choices.lineEnds), choices.layOut ? QStringLiteral("1") : QStringLiteral("0")}),
+             exportChoices);
+    QCOMPARE(queryText(companion.handle(),
+                       "SELECT count(*) FROM sqlite_schema WHERE name IN ('publish_settings', 'export_settings')"),
+             QStringLiteral("0"));
+
+    // And they go on from there: a change is written and read back.
+    PublishSettings changed = publish;
+    changed.check.minChars = 3000;
+    changed.layout.indent = LayoutSettings::Indent::None;
+    QVERIFY(PublishSettingsStore(companion.handle()).save(changed).ok());
+    QCOMPARE(PublishSettingsStore(companion.handle()).settings(), changed);
+    ExportChoices again = choices;
+    again.title = QStringLiteral("三国演义");
+    again.format = ExportFormat::Docx;
+    QVERIFY(ExportSettings(companion.handle()).save(again).ok());
+    QCOMPARE(ExportSettings(companion.handle()).load().title, QStringLiteral("三国演义"));
+    QCOMPARE(ExportSettings(companion.handle()).load().format, ExportFormat::Docx);
 }
 
 void SettingsTest::closedOrDamagedFileGivesDefaults()

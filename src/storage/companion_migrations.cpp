@@ -100,6 +100,37 @@ constexpr CompanionMigration kMigrations[] = {
     {"cards: when each was last changed, so two computers' cards merge to the newer one",
      "ALTER TABLE cards ADD COLUMN changed INTEGER;"
      "UPDATE cards SET changed = created;"},
+    {"settings: the publishing tools' and the export window's settings move in",
+     // Each in the kind its setting reads (SettingCodec): flags and numbers as INTEGER, the doubled
+     // words allowed as a JSON array. Values the old readers would not have taken stay behind, so the
+     // default applies as it did. The export table was made by the first export only.
+     "CREATE TABLE IF NOT EXISTS publish_settings(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
+     "INSERT OR IGNORE INTO settings(key, value)"
+     " SELECT 'publish/' || substr(name, instr(name, '.') + 1), CASE value WHEN '0' THEN 0 ELSE 1 END"
+     " FROM publish_settings WHERE name IN ('layout.tidy_paragraphs', 'layout.full_width_punctuation',"
+     " 'layout.ellipses_and_dashes', 'layout.empty_line_between');"
+     "INSERT OR IGNORE INTO settings(key, value)"
+     " SELECT 'publish/' || substr(name, instr(name, '.') + 1), CAST(value AS INTEGER) FROM publish_settings"
+     " WHERE name IN ('check.paragraph_limit', 'check.min_chars', 'check.max_chars')"
+     " AND value <> '' AND value NOT GLOB '*[^0-9]*' AND length(value) <= 9;"
+     "INSERT OR IGNORE INTO settings(key, value)"
+     " SELECT 'publish/indent', value FROM publish_settings"
+     " WHERE name = 'layout.indent' AND value IN ('full_width', 'none');"
+     "INSERT OR IGNORE INTO settings(key, value)"
+     " SELECT 'publish/repeat_allow_list', (WITH RECURSIVE words(word, rest) AS ("
+     "   SELECT NULL, value || char(10)"
+     "   UNION ALL SELECT substr(rest, 1, instr(rest, char(10)) - 1), substr(rest, instr(rest, char(10)) + 1)"
+     "   FROM words WHERE rest <> '')"
+     "  SELECT json_group_array(word) FROM words WHERE word <> '')"
+     " FROM publish_settings WHERE name = 'check.repeat_allow_list';"
+     "DROP TABLE publish_settings;"
+     "CREATE TABLE IF NOT EXISTS export_settings(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
+     "INSERT OR IGNORE INTO settings(key, value)"
+     " SELECT 'export/' || name, value FROM export_settings"
+     " WHERE name IN ('title', 'author', 'format', 'encoding', 'line_ends');"
+     "INSERT OR IGNORE INTO settings(key, value)"
+     " SELECT 'export/layout', CASE value WHEN '1' THEN 1 ELSE 0 END FROM export_settings WHERE name = 'layout';"
+     "DROP TABLE export_settings;"},
 };
 } // namespace
 

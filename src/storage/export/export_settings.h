@@ -19,9 +19,8 @@ struct ExportChoices {
     bool layOut = false; // each chapter through the 一键排版 rules first
 };
 
-// Keeps the export choices in the companion database (小说数据/写作记录.db), in a small name/value table
-// of their own made on the first save. The one place that knows where they live. Without a database
-// it reads the defaults and a save fails.
+// Keeps the export choices in the companion database's settings (小说数据/写作记录.db, "export/…"). The
+// one place that knows where they live. Without a database it reads the defaults and a save fails.
 class ExportSettings
 {
 public:

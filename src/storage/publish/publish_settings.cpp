@@ -1,5 +1,6 @@
 #include "storage/publish/publish_settings.h"
 
+#include "storage/settings/settings_store.h"
 #include "storage/sqlite_statement.h"
 
 #include <QFileInfo>
@@ -22,12 +23,47 @@ bool flag(const QString &value)
     return value != QLatin1String("0");
 }
 
-int number(const QString &value, int fallback, int least, int most)
+int number(const QString &value, int fallback, const Setting<int> &setting)
 {
     bool ok = false;
     const int n = value.toInt(&ok);
-    return ok && n >= least && n <= most ? n : fallback;
+    return ok && setting.accepts(n) ? n : fallback;
 }
+
+LayoutSettings::Indent indentNamed(const QString &name)
+{
+    return name == QLatin1String("full_width") ? LayoutSettings::Indent::TwoFullWidthSpaces
+           : name == QLatin1String("none")     ? LayoutSettings::Indent::None
+                                               : LayoutSettings::Indent::FourSpaces;
+}
+
+bool isIndentName(const QString &name)
+{
+    return name == QLatin1String("four_spaces") || name == QLatin1String("full_width") || name == QLatin1String("none");
+}
+
+bool hasTable(sqlite3 *db, const char *name)
+{
+    SqliteStatement find(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1");
+    if (!find.isValid())
+        return false;
+    find.bind(1, QString::fromLatin1(name));
+    return find.next();
+}
+
+// Each setting's default is the one the settings structs start with.
+const Setting<bool> kTidyParagraphs{"publish/tidy_paragraphs", LayoutSettings{}.tidyParagraphs};
+const Setting<bool> kFullWidthPunctuation{"publish/full_width_punctuation", LayoutSettings{}.fullWidthPunctuation};
+const Setting<bool> kEllipsesAndDashes{"publish/ellipses_and_dashes", LayoutSettings{}.ellipsesAndDashes};
+const Setting<QString> kIndent{"publish/indent", QString::fromLatin1(indentName(LayoutSettings{}.indent)), isIndentName};
+const Setting<bool> kEmptyLineBetween{"publish/empty_line_between", LayoutSettings{}.emptyLineBetween};
+const Setting<int> kParagraphLimit{"publish/paragraph_limit", CheckSettings{}.paragraphLimit,
+                                   [](const int &n) { return n >= 1 && n <= 1'000'000; }};
+const Setting<int> kMinChars{"publish/min_chars", CheckSettings{}.minChars,
+                             [](const int &n) { return n >= 0 && n <= 100'000'000; }};
+const Setting<int> kMaxChars{"publish/max_chars", CheckSettings{}.maxChars,
+                             [](const int &n) { return n >= 1 && n <= 100'000'000; }};
+const Setting<QStringList> kRepeatAllowList{"publish/repeat_allow_list", CheckSettings{}.repeatAllowList};
 
 } // namespace
 
@@ -52,6 +88,27 @@ PublishSettingsStore::PublishSettingsStore(sqlite3 *db)
 
 PublishSettings PublishSettingsStore::settings() const
 {
+    // A file the program has not brought up to date yet (the read-only command line opens it as it is).
+    if (hasTable(m_db, "publish_settings"))
+        return legacySettings();
+    const SettingsStore store(m_db);
+    PublishSettings settings;
+    LayoutSettings &layout = settings.layout;
+    layout.tidyParagraphs = store.value(kTidyParagraphs);
+    layout.fullWidthPunctuation = store.value(kFullWidthPunctuation);
+    layout.ellipsesAndDashes = store.value(kEllipsesAndDashes);
+    layout.indent = indentNamed(store.value(kIndent));
+    layout.emptyLineBetween = store.value(kEmptyLineBetween);
+    CheckSettings &check = settings.check;
+    check.paragraphLimit = store.value(kParagraphLimit);
+    check.minChars = store.value(kMinChars);
+    check.maxChars = store.value(kMaxChars);
+    check.repeatAllowList = store.value(kRepeatAllowList);
+    return settings;
+}
+
+PublishSettings PublishSettingsStore::legacySettings() const
+{
     PublishSettings settings;
     SqliteStatement read(m_db, "SELECT name, value FROM publish_settings");
     while (read.isValid() && read.next()) {
@@ -66,17 +123,15 @@ PublishSettings PublishSettingsStore::settings() const
         else if (name == QLatin1String("layout.ellipses_and_dashes"))
             layout.ellipsesAndDashes = flag(value);
         else if (name == QLatin1String("layout.indent"))
-            layout.indent = value == QLatin1String("full_width") ? LayoutSettings::Indent::TwoFullWidthSpaces
-                            : value == QLatin1String("none")     ? LayoutSettings::Indent::None
-                                                                 : LayoutSettings::Indent::FourSpaces;
+            layout.indent = indentNamed(value);
         else if (name == QLatin1String("layout.empty_line_between"))
             layout.emptyLineBetween = flag(value);
         else if (name == QLatin1String("check.paragraph_limit"))
-            check.paragraphLimit = number(value, check.paragraphLimit, 1, 1000000);
+            check.paragraphLimit = number(value, check.paragraphLimit, kParagraphLimit);
         else if (name == QLatin1String("check.min_chars"))
-            check.minChars = number(value, check.minChars, 0, 100000000);
+            check.minChars = number(value, check.minChars, kMinChars);
         else if (name == QLatin1String("check.max_chars"))
-            check.maxChars = number(value, check.maxChars, 1, 100000000);
+            check.maxChars = number(value, check.maxChars, kMaxChars);
         else if (name == QLatin1String("check.repeat_allow_list"))
             check.repeatAllowList = value.split(u'\n', Qt::SkipEmptyParts);
     }
@@ -93,36 +148,20 @@ Result<> PublishSettingsStore::save(const PublishSettings &settings)
 {
     const LayoutSettings &layout = settings.layout;
     const CheckSettings &check = settings.check;
-    const auto bit = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
-    const QList<std::pair<const char *, QString>> rows = {
-        {"layout.tidy_paragraphs", bit(layout.tidyParagraphs)},
-        {"layout.full_width_punctuation", bit(layout.fullWidthPunctuation)},
-        {"layout.ellipses_and_dashes", bit(layout.ellipsesAndDashes)},
-        {"layout.indent", QString::fromLatin1(indentName(layout.indent))},
-        {"layout.empty_line_between", bit(layout.emptyLineBetween)},
-        {"check.paragraph_limit", QString::number(check.paragraphLimit)},
-        {"check.min_chars", QString::number(check.minChars)},
-        {"check.max_chars", QString::number(check.maxChars)},
-        {"check.repeat_allow_list", check.repeatAllowList.join(u'\n')},
-    };
-    const QString what = QStringLiteral("保存排版与检查设置");
-    if (!m_db || sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return failure(what);
-    SqliteStatement write(m_db, "INSERT OR REPLACE INTO publish_settings(name, value) VALUES (?1, ?2)");
-    bool ok = write.isValid();
-    for (const auto &[name, value] : rows) {
-        if (!ok)
-            break;
-        write.bind(1, QString::fromLatin1(name));
-        write.bind(2, value);
-        ok = write.run();
-        write.reset();
-    }
-    if (ok && sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
-        return {};
-    const Result<> failed = failure(what);
-    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return failed;
+    SettingChanges changes;
+    changes.set(kTidyParagraphs, layout.tidyParagraphs)
+        .set(kFullWidthPunctuation, layout.fullWidthPunctuation)
+        .set(kEllipsesAndDashes, layout.ellipsesAndDashes)
+        .set(kIndent, QString::fromLatin1(indentName(layout.indent)))
+        .set(kEmptyLineBetween, layout.emptyLineBetween)
+        .set(kParagraphLimit, check.paragraphLimit)
+        .set(kMinChars, check.minChars)
+        .set(kMaxChars, check.maxChars)
+        .set(kRepeatAllowList, check.repeatAllowList);
+    SettingsStore store(m_db);
+    if (const Result<> saved = store.apply(changes); !saved)
+        return Result<>::failure(QStringLiteral("排版与检查") + saved.message());
+    return {};
 }
 
 QHash<qint64, QSet<QString>> PublishSettingsStore::ignored() const

@@ -29,16 +29,18 @@ struct PublishSettings {
     bool operator==(const PublishSettings &) const = default;
 };
 
-// The companion database's tables for the publishing tools: their settings as name and value, and the
-// findings the author set aside with "忽略", per chapter identity. The statements create only what is
+// The companion database's tables for the publishing tools as the step that made them left them: their
+// settings as name and value (since moved into the settings table), and the findings the author set
+// aside with "忽略", per chapter identity. The statements create only what is
 // missing: they are a migration step and run again safely. A shipped step: never change it.
 inline constexpr char kPublishSchema[] =
     "CREATE TABLE IF NOT EXISTS publish_settings(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
     "CREATE TABLE IF NOT EXISTS publish_ignored(chapter INTEGER NOT NULL REFERENCES chapters(id),"
     " finding TEXT NOT NULL, PRIMARY KEY(chapter, finding));";
 
-// Reads and writes those tables on an open companion database (not owned). Without one, or on a file
-// whose schema predates them, it reads the defaults and nothing, and every write fails.
+// Reads and writes the publishing tools' settings (in the settings table, "publish/…") and the findings
+// set aside, on an open companion database (not owned). Without one, or on a file whose schema predates
+// them, it reads the defaults and nothing, and every write fails.
 class PublishSettingsStore
 {
 public:
@@ -53,6 +55,7 @@ public:
     Result<> ignore(qint64 chapterId, const QString &findingKey);
 
 private:
+    PublishSettings legacySettings() const;
     Result<> failure(const QString &what) const;
     sqlite3 *m_db;
 };

@@ -67,9 +67,9 @@ if ! cmp -s -- "$program" "$home/aurvane"; then
     fi
 fi
 
-# The browser engine, the music player and the network are modules the program loads from its own
-# folder when first needed: links to the installed ones serve every author (a missing link costs
-# only what that module does).
+# The browser engine, the music player, the network and export's zip are modules the program loads
+# from its own folder when first needed: links to the installed ones serve every author (a missing
+# link costs only what that module does).
 for module in "$install_dir"/libaurvane_*.so; do
     link="$home/${module##*/}"
     if [ -e "$module" ] && [ "$(readlink -- "$link" 2>/dev/null)" != "$module" ]; then

@@ -118,13 +118,13 @@ private Q_SLOTS:
     void refusesBadInput();
 };
 
-// The program loads its modules (the browser engine, the music player, the network) from its own
+// The program loads its modules (the browser engine, the music player, the network, zip) from its own
 // folder; the author's folder must reach the installed ones, also after a link went missing or points
 // elsewhere.
 void LauncherTest::linksTheModules_data()
 {
     QTest::addColumn<QString>("module");
-    for (const char *name : {"libaurvane_web.so", "libaurvane_media.so", "libaurvane_net.so"})
+    for (const char *name : {"libaurvane_web.so", "libaurvane_media.so", "libaurvane_net.so", "libaurvane_zip.so"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 

@@ -1,5 +1,5 @@
 // A program folder whose modules went missing (a half-copied folder, a broken link to the installed
-// ones): the music player and the sync say which part is missing, nothing crashes and the novel is
+// ones): the music player, the sync and export say which part is missing, nothing crashes and the novel is
 // left as it was. Every test here runs without the modules.
 #include "command_run.h"
 #include "main_window_host.h"
@@ -9,6 +9,7 @@
 #include "storage/sync/sync_settings.h"
 #include "writer/sync/sync_runner.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void keyStoreNamesTheMissingModule();
     void syncNamesTheMissingModule();
     void commandLineSyncNamesTheMissingModule();
+    void commandLineExportNamesTheMissingModule();
 
 private:
     QTemporaryDir m_noModules;
@@ -117,6 +119,24 @@ void MissingModulesTest::commandLineSyncNamesTheMissingModule()
     QCOMPARE(synced.exitCode, 2);
     QVERIFY2(synced.err.contains(u"libaurvane_net.so"), qPrintable(synced.err));
     QCOMPARE(dir.read(QStringLiteral("小说数据/data.edb")), before);
+}
+
+void MissingModulesTest::commandLineExportNamesTheMissingModule()
+{
+    // EPUB and DOCX need the zip module and say so; plain text needs none.
+    test::ProgramDirFixture dir;
+    dir.createDatabase({{QStringLiteral("第一章"), QStringLiteral("开头。")}});
+    for (const QString &name : {QStringLiteral("书.epub"), QStringLiteral("书.docx")}) {
+        const test::CommandRun exported =
+            test::runCommand(dir.path(), {QStringLiteral("export"), QStringLiteral("--out"), dir.file(name)});
+        QCOMPARE(exported.exitCode, 2);
+        QVERIFY2(exported.err.contains(u"libaurvane_zip.so"), qPrintable(exported.err));
+        QVERIFY(!QFileInfo::exists(dir.file(name)));
+    }
+    const test::CommandRun text =
+        test::runCommand(dir.path(), {QStringLiteral("export"), QStringLiteral("--out"), dir.file(QStringLiteral("书.txt"))});
+    QVERIFY2(text.exitCode == 0, qPrintable(text.err));
+    QVERIFY(QFileInfo::exists(dir.file(QStringLiteral("书.txt"))));
 }
 
 QTEST_MAIN(MissingModulesTest)

@@ -78,7 +78,10 @@ MiniPlayer::MiniPlayer(QWidget *parent)
     showTime();
 }
 
-MiniPlayer::~MiniPlayer() = default;
+MiniPlayer::~MiniPlayer()
+{
+    m_player.reset(); // its Qt objects are children of the bar: gone while the bar is whole
+}
 
 MediaPlayback *MiniPlayer::mediaPlayer()
 {

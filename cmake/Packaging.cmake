@@ -12,6 +12,8 @@ endif()
 set(AURVANE_PACKAGE_DIR opt/aurvane)
 install(TARGETS aurvane aurvane_make_starter_db
   RUNTIME DESTINATION ${AURVANE_PACKAGE_DIR} COMPONENT package EXCLUDE_FROM_ALL)
+# The modules the program loads from beside itself: the music player's, the network's and export's zip.
+install(TARGETS aurvane_media aurvane_net aurvane_zip LIBRARY DESTINATION ${AURVANE_PACKAGE_DIR} COMPONENT package EXCLUDE_FROM_ALL)
 if(AURVANE_WEBENGINE)
   # The browser engine module, loaded from beside the program.
   install(TARGETS aurvane_web LIBRARY DESTINATION ${AURVANE_PACKAGE_DIR} COMPONENT package EXCLUDE_FROM_ALL)

@@ -67,12 +67,15 @@ if ! cmp -s -- "$program" "$home/aurvane"; then
     fi
 fi
 
-# The browser engine is a module the program loads from its own folder when a web page is first
-# shown: a link to the installed one serves every author (a missing link costs only the web pages).
-module="$install_dir/libaurvane_web.so"
-if [ -e "$module" ] && [ "$(readlink -- "$home/libaurvane_web.so" 2>/dev/null)" != "$module" ]; then
-    ln -sfn -- "$module" "$home/libaurvane_web.so" 2>/dev/null || true
-fi
+# The browser engine, the music player, the network and export's zip are modules the program loads
+# from its own folder when first needed: links to the installed ones serve every author (a missing
+# link costs only what that module does).
+for module in "$install_dir"/libaurvane_*.so; do
+    link="$home/${module##*/}"
+    if [ -e "$module" ] && [ "$(readlink -- "$link" 2>/dev/null)" != "$module" ]; then
+        ln -sfn -- "$module" "$link" 2>/dev/null || true
+    fi
+done
 
 # The starter database is made under a temporary name and moved in only where no database is:
 # an author's data.edb is never replaced, even by a second launcher starting at the same moment.

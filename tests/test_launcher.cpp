@@ -112,29 +112,39 @@ private Q_SLOTS:
     void setsUpFolderAndRunsThere();
     void keepsDatabaseAndRefreshesProgram();
     void simultaneousStartsMakeOneDatabase();
-    void linksTheBrowserModule();
+    void linksTheModules_data();
+    void linksTheModules();
     void refusesBadInput_data();
     void refusesBadInput();
 };
 
-// The program loads the browser engine from its own folder; the author's folder must reach the
-// installed module, also after the link went missing or points elsewhere.
-void LauncherTest::linksTheBrowserModule()
+// The program loads its modules (the browser engine, the music player, the network, zip) from its own
+// folder; the author's folder must reach the installed ones, also after a link went missing or points
+// elsewhere.
+void LauncherTest::linksTheModules_data()
 {
+    QTest::addColumn<QString>("module");
+    for (const char *name : {"libaurvane_web.so", "libaurvane_media.so", "libaurvane_net.so", "libaurvane_zip.so"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void LauncherTest::linksTheModules()
+{
+    QFETCH(QString, module);
     Machine machine;
     QVERIFY(machine.install("v1"));
-    const QString module = machine.installDir + QStringLiteral("/libaurvane_web.so");
-    QVERIFY(writeFile(module, "module"));
-    const QString link = machine.home + QStringLiteral("/Aurvane/libaurvane_web.so");
+    const QString installed = machine.installDir + u'/' + module;
+    QVERIFY(writeFile(installed, module.toUtf8()));
+    const QString link = machine.home + QStringLiteral("/Aurvane/") + module;
 
     QCOMPARE(machine.launch({}).exitCode, 0);
-    QCOMPARE(QFileInfo(link).symLinkTarget(), module);
+    QCOMPARE(QFileInfo(link).symLinkTarget(), installed);
 
     QVERIFY(QFile::remove(link));
     QVERIFY(QFile::link(machine.root.path(), link)); // a stale link from elsewhere
     QCOMPARE(machine.launch({}).exitCode, 0);
-    QCOMPARE(QFileInfo(link).symLinkTarget(), module);
-    QCOMPARE(readFile(link), QByteArray("module"));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), installed);
+    QCOMPARE(readFile(link), module.toUtf8());
 }
 
 void LauncherTest::setsUpFolderAndRunsThere_data()

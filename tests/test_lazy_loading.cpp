@@ -1,6 +1,7 @@
 // What start-up leaves alone until it is first needed: the browser engine with the OpenGL stack it
-// brings, and the media framework of the music page. The real program is started and its memory
-// map read once the writing window is up.
+// brings, the music page's media framework and Qt's media library, the sync's network and key store,
+// and export's zip library (each in a module of its own). The real program is started and its memory map read once the
+// writing window is up.
 #include "program_dir_fixture.h"
 #include "program_process.h"
 
@@ -43,6 +44,10 @@ void LazyLoadingTest::writingWindowComesUpWithoutEngines()
         {"the compiler behind the software OpenGL driver", "libLLVM"},
         {"the media framework", "libgstreamer-1.0"},
         {"Qt's media backend", "libgstreamermediaplugin"},
+        {"Qt's media library", "libQt6Multimedia"},
+        {"the sync's network", "libQt6Network"},
+        {"the key store", "libqt6keychain"},
+        {"export's zip library", "libzip"},
     };
     for (const auto &[what, library] : notYet)
         QVERIFY2(!mapped.contains(library), qPrintable(QStringLiteral("%1 (%2) is loaded at start-up")

@@ -48,6 +48,12 @@ struct Music : test::MainWindowHost {
         answers.append(answer);
         QTest::mouseClick(window->findChild<QToolButton *>(QStringLiteral("超级按钮1")), Qt::LeftButton);
     }
+    // The media framework's player behind the bar, made on first use.
+    QMediaPlayer *mediaPlayer() const
+    {
+        player->mediaPlayer();
+        return player->findChild<QMediaPlayer *>();
+    }
     QByteArray songFile() const { return dir.read(QStringLiteral("目录/歌曲目录.gq")); }
     QStringList items() const { return test::itemTexts(list); }
     QPoint rowCentre(int row) const { return list->visualItemRect(list->item(row)).center(); }
@@ -228,7 +234,7 @@ void MusicPageTest::missingSongShowsErrorState()
     m.add(gone);
     QCOMPARE(m.label->text(), gone);
     QVERIFY(QTest::qWaitFor([&] { return m.player->statusText() == u"无法播放"; }, 10000));
-    QVERIFY(m.player->mediaPlayer()->error() != QMediaPlayer::NoError);
+    QVERIFY(m.mediaPlayer()->error() != QMediaPlayer::NoError);
     QVERIFY(m.window->isVisible()); // the program goes on
     QCOMPARE(m.items(), QStringList{gone});
 }
@@ -251,7 +257,7 @@ void MusicPageTest::playsRealMp3()
         QSKIP("no MP3 encoder (GStreamer lamemp3enc and xingmux) is available to make a test song");
 
     m.add(song);
-    QMediaPlayer *player = m.player->mediaPlayer();
+    QMediaPlayer *player = m.mediaPlayer();
     QVERIFY(QTest::qWaitFor([&] { return player->position() > 400; }, 20000));
     QCOMPARE(player->error(), QMediaPlayer::NoError);
     QCOMPARE(player->playbackState(), QMediaPlayer::PlayingState);

@@ -1,7 +1,8 @@
 #include "pages/browser_view.h"
 
+#include "platform/program_module.h"
+
 #include <QCoreApplication>
-#include <QLibrary>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
@@ -37,22 +38,15 @@ const WebEngineModule &webEngineModule()
 {
     static const WebEngineModule module = [] {
         shareOpenGLContexts();
-        WebEngineModule loaded;
-        const QStringList places{QCoreApplication::applicationDirPath() + QStringLiteral("/libaurvane_web.so"),
-                                 QStringLiteral(AURVANE_WEB_MODULE_PATH)};
-        for (const QString &path : places) {
-            QLibrary library(path);
-            if (!library.load())
-                continue;
-            loaded.create = reinterpret_cast<QWidget *(*)(QWidget *)>(library.resolve("aurvaneCreateWebView"));
-            loaded.open = reinterpret_cast<void (*)(QWidget *, const QString &)>(library.resolve("aurvaneOpenAddress"));
-            if (loaded.create && loaded.open)
-                break;
-            loaded = {};
+        const ProgramModule web{"libaurvane_web.so", AURVANE_WEB_MODULE_PATH};
+        const Result<ModuleFunction> create = moduleFunction(web, "aurvaneCreateWebView");
+        const Result<ModuleFunction> open = moduleFunction(web, "aurvaneOpenAddress");
+        if (!create || !open) {
+            qWarning("%s", qUtf8Printable(create ? open.message() : create.message()));
+            return WebEngineModule{};
         }
-        if (!loaded.create)
-            qWarning("the browser engine module (libaurvane_web.so) could not be loaded");
-        return loaded;
+        return WebEngineModule{create.value().as<QWidget *(*)(QWidget *)>(),
+                               open.value().as<void (*)(QWidget *, const QString &)>()};
     }();
     return module;
 }

@@ -1,14 +1,12 @@
 #include "pages/mini_player.h"
 
+#include "pages/media_playback.h"
 #include "widgets/pixel_font.h"
 
-#include <QAudioOutput>
 #include <QLabel>
-#include <QMediaPlayer>
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
-#include <QUrl>
 
 namespace aurvane {
 
@@ -58,7 +56,7 @@ MiniPlayer::MiniPlayer(QWidget *parent)
     connect(m_play, &QToolButton::clicked, this, [this] {
         if (m_failed)
             setFile(m_file); // try the file again: it may be back
-        else if (m_player && m_player->playbackState() == QMediaPlayer::PlayingState)
+        else if (m_player && m_player->state() == MediaPlayback::State::Playing)
             m_player->pause();
         else if (m_player && !m_file.isEmpty())
             m_player->play();
@@ -68,38 +66,48 @@ MiniPlayer::MiniPlayer(QWidget *parent)
             m_player->stop();
     });
     connect(m_volume, &QSlider::valueChanged, this, [this](int value) {
-        if (m_audio)
-            m_audio->setVolume(float(value) / 100.0f);
+        if (m_player)
+            m_player->setVolume(float(value) / 100.0f);
     });
     connect(m_position, &QSlider::sliderReleased, this, [this] {
         if (m_player)
-            m_player->setPosition(m_position->value());
+            m_player->seek(m_position->value());
     });
     showTime();
 }
 
-QMediaPlayer *MiniPlayer::mediaPlayer()
+MiniPlayer::~MiniPlayer()
 {
-    if (m_player)
-        return m_player;
+    m_player.reset(); // its Qt objects are children of the bar: gone while the bar is whole
+}
+
+MediaPlayback *MiniPlayer::mediaPlayer()
+{
+    if (m_player || !m_moduleFailure.isEmpty())
+        return m_player.get();
     // The media framework (GStreamer and its plugins, the sound server) loads with the first player:
     // when the music page is first shown or a song is first played, not at every start.
-    m_player = new QMediaPlayer(this);
-    m_audio = new QAudioOutput(this);
-    m_audio->setVolume(float(m_volume->value()) / 100.0f);
-    m_player->setAudioOutput(m_audio);
-    connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
+    MediaPlayback::Events events;
+    events.durationChanged = [this](qint64 duration) {
         m_position->setRange(0, int(duration));
         showTime();
-    });
-    connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
+    };
+    events.positionChanged = [this](qint64 position) {
         if (!m_position->isSliderDown())
             m_position->setValue(int(position));
         showTime();
-    });
-    connect(m_player, &QMediaPlayer::playbackStateChanged, this, &MiniPlayer::updatePlayButton);
-    connect(m_player, &QMediaPlayer::errorOccurred, this, &MiniPlayer::showError);
-    return m_player;
+    };
+    events.stateChanged = [this] { updatePlayButton(); };
+    events.failed = [this] { showError(QStringLiteral("无法播放"), m_player->errorText()); };
+    Result<std::unique_ptr<MediaPlayback>> made = createMediaPlayback(this, std::move(events));
+    if (!made) {
+        m_moduleFailure = made.message();
+        showError(QStringLiteral("缺少播放组件"), m_moduleFailure);
+        return nullptr;
+    }
+    m_player = std::move(made).value();
+    m_player->setVolume(float(m_volume->value()) / 100.0f);
+    return m_player.get();
 }
 
 void MiniPlayer::showEvent(QShowEvent *event)
@@ -121,10 +129,14 @@ void MiniPlayer::setFile(const QString &path)
     m_file = path;
     m_failed = false;
     m_status->setToolTip(path);
-    QMediaPlayer *player = mediaPlayer();
+    MediaPlayback *player = mediaPlayer();
+    if (!player) {
+        showError(QStringLiteral("缺少播放组件"), m_moduleFailure);
+        return;
+    }
     player->stop();
     m_position->setRange(0, 0);
-    player->setSource(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
+    player->open(path);
     if (!m_failed && !path.isEmpty())
         player->play();
     showTime();
@@ -144,21 +156,22 @@ void MiniPlayer::showTime()
                                : clockText(0) + u'/' + clockText(0));
 }
 
-void MiniPlayer::showError()
+void MiniPlayer::showError(const QString &text, const QString &why)
 {
-    // A missing or unreadable song is reported here, in the bar; the program goes on.
+    // A missing or unreadable song, or a player that cannot be made, is reported here, in the bar;
+    // the program goes on.
     m_failed = true;
     QPalette p = m_status->palette();
     p.setColor(QPalette::WindowText, QColor(200, 0, 0));
     m_status->setPalette(p);
-    m_status->setText(QStringLiteral("无法播放"));
-    m_status->setToolTip(m_file + u'\n' + m_player->errorString());
+    m_status->setText(text);
+    m_status->setToolTip(m_file.isEmpty() ? why : m_file + u'\n' + why);
     updatePlayButton();
 }
 
 void MiniPlayer::updatePlayButton()
 {
-    const bool playing = !m_failed && m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
+    const bool playing = !m_failed && m_player && m_player->state() == MediaPlayback::State::Playing;
     m_play->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
     m_play->setToolTip(playing ? QStringLiteral("暂停") : QStringLiteral("播放"));
 }

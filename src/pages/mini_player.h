@@ -3,13 +3,15 @@
 #include <QString>
 #include <QWidget>
 
-class QAudioOutput;
+#include <memory>
+
 class QLabel;
-class QMediaPlayer;
 class QSlider;
 class QToolButton;
 
 namespace aurvane {
+
+class MediaPlayback;
 
 // A compact local audio player bar (play/pause, stop, position, volume); setting its file starts it.
 class MiniPlayer : public QWidget
@@ -17,13 +19,14 @@ class MiniPlayer : public QWidget
     Q_OBJECT
 public:
     explicit MiniPlayer(QWidget *parent = nullptr);
+    ~MiniPlayer() override;
 
     // Opens the file and starts playing it at once, replacing what played before.
     void setFile(const QString &path);
     QString file() const { return m_file; }
 
-    // The player, created on first use.
-    QMediaPlayer *mediaPlayer();
+    // The player, created on first use; none where the media module cannot be loaded.
+    MediaPlayback *mediaPlayer();
     // The bar's status text: the elapsed and total time, or why the file cannot be played.
     QString statusText() const;
 
@@ -32,12 +35,12 @@ protected:
 
 private:
     void showTime();
-    void showError();
+    void showError(const QString &text, const QString &why);
     void updatePlayButton();
 
     QString m_file;
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_audio = nullptr;
+    std::unique_ptr<MediaPlayback> m_player;
+    QString m_moduleFailure; // why the media module could not be loaded
     QToolButton *m_play;
     QToolButton *m_stop;
     QSlider *m_position;

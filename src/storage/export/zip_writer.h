@@ -4,26 +4,33 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
-#include <deque>
 #include <functional>
-
-struct zip;
-struct zip_source;
 
 namespace aurvane {
 
-// Builds a ZIP archive in memory (libzip), entries in the order added: the packages of EPUB and DOCX.
+struct ZipEntry {
+    QString name;
+    QByteArray data;
+    bool compress = true;
+};
+
+// The zip module's entry point (libaurvane_zip.so, on libzip): packs the entries, in their order, each
+// stamped with `stamp`, into `archive`, or says in `failure` why not (the first entry that failed).
+using PackZip = void (*)(const QDateTime &stamp, const QList<ZipEntry> &entries,
+                         const std::function<void(double)> &progress, QByteArray *archive, QString *failure);
+inline constexpr char kPackZip[] = "aurvanePackZip";
+
+// Builds a ZIP archive in memory, entries in the order added: the packages of EPUB and DOCX. libzip
+// (with the compression libraries it links) lives in the zip module, loaded with the first export.
 // Failures say what went wrong in Chinese.
 class ZipWriter
 {
 public:
     // Every entry carries `stamp` as its time.
     explicit ZipWriter(QDateTime stamp);
-    ~ZipWriter();
-    ZipWriter(const ZipWriter &) = delete;
-    ZipWriter &operator=(const ZipWriter &) = delete;
 
     // Kept as it is (EPUB's `mimetype` must be). A failed entry is kept for finish() to tell.
     void addStored(const QString &name, QByteArray data);
@@ -34,15 +41,8 @@ public:
     Result<QByteArray> finish(const std::function<void(double)> &progress = {});
 
 private:
-    void add(const QString &name, QByteArray data, bool compress);
-    Result<> failure(const QString &what) const;
-
     QDateTime m_stamp;
-    zip_source *m_buffer = nullptr;
-    zip *m_archive = nullptr;
-    std::deque<QByteArray> m_data; // libzip reads the entries only when the archive is finished
-    std::function<void(double)> m_progress;
-    Result<> m_added; // the first entry that could not be added
+    QList<ZipEntry> m_entries; // packed only when the archive is finished
 };
 
 } // namespace aurvane

@@ -1,5 +1,6 @@
 #include "storage/sync/sync_settings.h"
 
+#include "platform/net_module.h"
 #include "platform/program_dir.h"
 #include "storage/settings/settings_store.h"
 #include "storage/sync/local_folder_transport.h"
@@ -63,8 +64,12 @@ Result<std::shared_ptr<SyncTransport>> makeTransport(const SyncTarget &target, c
         return Made::failure(QStringLiteral("“%1”不是 WebDAV 地址（应以 https:// 开头）").arg(target.address));
     if (target.isPlainHttp() && !target.plainHttpAgreed)
         return Made::failure(QStringLiteral("“%1”没有加密（http），密码会以明文传送；请先同意使用这个地址").arg(target.address));
-    return std::shared_ptr<SyncTransport>(
-        std::make_shared<WebDavTransport>(syncFolderUrl(url, target.folder), target.user, password, firstDelayMs));
+    // The network comes from its module, loaded with the first WebDAV sync.
+    static const Result<ModuleFunction> create = netModuleFunction(kCreateWebDavTransport);
+    if (!create)
+        return Made::failure(create.message());
+    return std::shared_ptr<SyncTransport>(create.value().as<CreateWebDavTransport>()(
+        url, target.folder, target.user, password, firstDelayMs));
 }
 
 } // namespace aurvane

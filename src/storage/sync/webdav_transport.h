@@ -61,4 +61,9 @@ private:
 // The folder address of a WebDAV base address and a folder path ("/Aurvane/书名/").
 QUrl syncFolderUrl(const QUrl &base, const QString &folder);
 
+// The network module's entry point (libaurvane_net.so): a WebDAV transport for `folder` under `base`.
+using CreateWebDavTransport = SyncTransport *(*)(const QUrl &base, const QString &folder, const QString &user,
+                                                 const QString &password, int firstDelayMs);
+inline constexpr char kCreateWebDavTransport[] = "aurvaneCreateWebDavTransport";
+
 } // namespace aurvane

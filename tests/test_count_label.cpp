@@ -83,14 +83,23 @@ void CountLabelTest::followsTheCountWhileTyping()
     QTest::keyClick(host.content, Qt::Key_Backspace);
     QCOMPARE(count->text(), QStringLiteral("4"));
     // What the window shows there, beside what a see-through plain label in its place shows.
-    const QRect place = count->geometry();
-    const QImage shown = host.window->grab(place).toImage();
-    count->hide();
-    QLabel plain(QStringLiteral("4"), host.window.get());
-    plain.setTextFormat(Qt::PlainText);
-    plain.setGeometry(place);
-    plain.show();
-    QCOMPARE(shown, host.window->grab(place).toImage());
+    const auto looksLikePlainLabel = [&] {
+        const QRect place = count->geometry();
+        const QImage shown = host.window->grab(place).toImage();
+        count->hide();
+        QLabel plain(count->text(), host.window.get());
+        plain.setTextFormat(Qt::PlainText);
+        plain.setGeometry(place);
+        plain.show();
+        const bool same = shown == host.window->grab(place).toImage();
+        count->show();
+        return same;
+    };
+    QVERIFY(looksLikePlainLabel());
+    // Moved over another part of the window's texture, with a new count: the background follows.
+    count->move(count->pos() + QPoint(37, 5));
+    QTest::keyClick(host.content, Qt::Key_X);
+    QVERIFY(looksLikePlainLabel());
 }
 
 QTEST_MAIN(CountLabelTest)

@@ -1,9 +1,8 @@
 #include "widgets/count_label.h"
 
 #include <QEvent>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QPainter>
-#include <QStyle>
 
 #include <cmath>
 
@@ -20,22 +19,26 @@ CountLabel::CountLabel(const QString &text, QWidget *parent)
 
 void CountLabel::changeEvent(QEvent *event)
 {
-    // A new colour is seen when a picture is asked for; a new font must be told.
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+    // A new colour or brush is seen when a picture is asked for; a new font must be told.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         m_glyphs.clear();
+        m_advances.clear();
+    }
     QLabel::changeEvent(event);
 }
 
-const QPixmap &CountLabel::glyph(QChar character, qreal offset)
+qreal CountLabel::advance(QChar character)
+{
+    auto found = m_advances.constFind(character);
+    if (found == m_advances.constEnd())
+        found = m_advances.insert(character, QFontMetricsF(font()).horizontalAdvance(character));
+    return *found;
+}
+
+const QPixmap &CountLabel::glyph(QChar character, qreal offset, QRgb colour)
 {
     const qreal ratio = devicePixelRatioF();
-    // The colour follows the window's state (active, inactive, disabled) as a label's does.
-    const QColor colour = palette().color(foregroundRole());
-    if (colour != m_glyphColour) {
-        m_glyphs.clear();
-        m_glyphColour = colour;
-    }
-    const GlyphKey key{character, offset};
+    const GlyphKey key{character, offset, colour};
     auto found = m_glyphs.constFind(key);
     if (found != m_glyphs.constEnd() && qFuzzyCompare(found->devicePixelRatioF(), ratio))
         return *found;
@@ -49,30 +52,47 @@ const QPixmap &CountLabel::glyph(QChar character, qreal offset)
     {
         QPainter painter(&picture);
         painter.setFont(font());
-        painter.setPen(colour);
+        painter.setPen(QColor::fromRgba(colour));
         painter.drawText(QRectF(offset, 0, size.width() - offset, size.height()),
                          int(Qt::AlignLeft | (alignment() & Qt::AlignVertical_Mask)), text);
     }
     return *m_glyphs.insert(key, picture);
 }
 
+const QPixmap &CountLabel::background()
+{
+    const QBrush brush = palette().brush(backgroundRole());
+    const qreal ratio = devicePixelRatioF();
+    if (m_background.isNull() || brush != m_backgroundBrush || geometry() != m_backgroundGeometry
+        || !qFuzzyCompare(m_background.devicePixelRatioF(), ratio)) {
+        m_background = QPixmap(size() * ratio);
+        m_background.setDevicePixelRatio(ratio);
+        QPainter painter(&m_background);
+        // Aligned as the window would lay it, so a texture meets its neighbours.
+        painter.setBrushOrigin(-pos());
+        painter.fillRect(rect(), brush);
+        m_backgroundBrush = brush;
+        m_backgroundGeometry = geometry();
+    }
+    return m_background;
+}
+
 void CountLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    // The window's own brush, aligned as the window would lay it, so a texture meets its neighbours.
-    painter.setBrushOrigin(-pos());
-    painter.fillRect(rect(), palette().brush(backgroundRole()));
+    painter.drawPixmap(0, 0, background());
     const QRect area = contentsRect();
+    // The colour follows the window's state (active, inactive, disabled) as a label's does.
+    const QRgb colour = palette().color(foregroundRole()).rgba();
     // Advances are fractional: a character's picture is made for the fraction of a pixel it starts
     // at, as a laid-out line would draw it there.
-    const QFontMetricsF metrics(font());
     qreal x = area.left();
     for (QChar character : text()) {
         if (x > area.right())
             break;
         const qreal whole = std::floor(x);
-        painter.drawPixmap(int(whole), area.top(), glyph(character, x - whole));
-        x += metrics.horizontalAdvance(character);
+        painter.drawPixmap(int(whole), area.top(), glyph(character, x - whole, colour));
+        x += advance(character);
     }
 }
 

@@ -21,6 +21,8 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+
 using namespace aurvane;
 
 namespace {
@@ -35,6 +37,28 @@ QStringList recordNames()
 }
 } // namespace
 
+// Calls `seen` at each paint of the widgets it filters.
+class PaintWatcher : public QObject
+{
+public:
+    PaintWatcher(std::function<void()> seen, QObject *parent)
+        : QObject(parent)
+        , m_seen(std::move(seen))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_seen();
+        return false;
+    }
+
+private:
+    std::function<void()> m_seen;
+};
+
 class StartupTest : public QObject
 {
     Q_OBJECT
@@ -48,6 +72,7 @@ private Q_SLOTS:
     void closingMainDestroysWritingWindow_data();
     void closingMainDestroysWritingWindow();
     void shutDownRunsOnceInOrder();
+    void dailyCareAfterTheFirstFrame();
 };
 
 void StartupTest::loadingWindowTicks()
@@ -287,6 +312,26 @@ void StartupTest::shutDownRunsOnceInOrder()
     QVERIFY(std::any_of(databaseCopies.begin(), databaseCopies.end(), [&](const QString &copy) {
         return test::firstRecord(paths::databaseBackupFolder() + u'/' + copy).text == lastText;
     }));
+}
+
+// The day's first start backs the databases up: the writing window has drawn itself before that runs.
+void StartupTest::dailyCareAfterTheFirstFrame()
+{
+    test::ProgramDirFixture dir;
+    dir.createDatabase({{QStringLiteral("第一章"), QStringLiteral("开头")}});
+    StartupSequence startup;
+    QStringList order;
+    QObject::connect(&startup, &StartupSequence::writingWindowReady, &startup, [&] {
+        auto *watcher = new PaintWatcher([&] { order.append(QStringLiteral("painted")); }, startup.writingWindow());
+        startup.writingWindow()->contentBox()->viewport()->installEventFilter(watcher);
+    });
+    QObject::connect(&startup, &StartupSequence::settled, &startup, [&] { order.append(QStringLiteral("settled")); });
+    QSignalSpy settled(&startup, &StartupSequence::settled);
+    startup.start();
+    QVERIFY(settled.wait(10000));
+    QVERIFY2(order.value(0) == QStringLiteral("painted"), qPrintable(order.join(u' ')));
+    // The backup of the day is there.
+    QVERIFY(!QDir(dir.file(QStringLiteral("小说数据备份"))).entryList(QDir::Files).isEmpty());
 }
 
 QTEST_MAIN(StartupTest)

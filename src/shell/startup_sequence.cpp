@@ -1,6 +1,7 @@
 #include "shell/startup_sequence.h"
 
 #include "platform/gui/message_box.h"
+#include "shell/after_first_frame.h"
 #include "shell/day_figures_hookup.h"
 #include "shell/exit_backup_step.h"
 #include "shell/loading_window.h"
@@ -18,7 +19,6 @@
 #include "writer/writing_window.h"
 
 #include <QFileInfo>
-#include <QTimer>
 
 #include <sqlite3.h>
 
@@ -99,7 +99,8 @@ void StartupSequence::openDatabaseAndWrite()
     m_writing->showMaximized();
     m_writing->activateWindow();
     Q_EMIT writingWindowReady();
-    QTimer::singleShot(0, this, [this, companionMessage, syncNotice] {
+    // The day's first start backs both databases up, with their syncs to disk: after the first frame.
+    afterFirstFrame(m_writing.get(), this, [this, companionMessage, syncNotice] {
         if (!companionMessage.isEmpty() && m_writing)
             showNotice(m_writing.get(), companionMessage, QStringLiteral("历史版本"));
         if (!syncNotice.isEmpty() && m_writing)

@@ -66,4 +66,14 @@ private:
     sqlite3_stmt *m_handle = nullptr;
 };
 
+// Whether the database holds a table of that name (false without a database).
+inline bool hasTable(sqlite3 *db, const char *table)
+{
+    SqliteStatement find(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1");
+    if (!find.isValid())
+        return false;
+    find.bind(1, QString::fromLatin1(table));
+    return find.next();
+}
+
 } // namespace aurvane

@@ -42,15 +42,6 @@ bool isIndentName(const QString &name)
     return name == QLatin1String("four_spaces") || name == QLatin1String("full_width") || name == QLatin1String("none");
 }
 
-bool hasTable(sqlite3 *db, const char *name)
-{
-    SqliteStatement find(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = ?1");
-    if (!find.isValid())
-        return false;
-    find.bind(1, QString::fromLatin1(name));
-    return find.next();
-}
-
 // Each setting's default is the one the settings structs start with.
 const Setting<bool> kTidyParagraphs{"publish/tidy_paragraphs", LayoutSettings{}.tidyParagraphs};
 const Setting<bool> kFullWidthPunctuation{"publish/full_width_punctuation", LayoutSettings{}.fullWidthPunctuation};

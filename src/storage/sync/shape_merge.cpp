@@ -27,13 +27,6 @@ Db openReadOnly(const QString &path)
     return rc == SQLITE_OK ? std::move(owned) : Db();
 }
 
-bool hasTable(sqlite3 *db, const char *table)
-{
-    SqliteStatement find(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
-    find.bind(1, QString::fromLatin1(table));
-    return find.next();
-}
-
 // The shape by chapter identity: the identities travel, the row numbers do not.
 struct Shape {
     QHash<QString, int> states;               // non-draft chapters only

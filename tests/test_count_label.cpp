@@ -36,6 +36,7 @@ private Q_SLOTS:
     void looksLikeAPlainLabel();
     void newFontAndColourRedrawTheCharacters();
     void followsTheCountWhileTyping();
+    void repaintsOnlyWhatChangedAndLeavesNothingStale();
 };
 
 void CountLabelTest::looksLikeAPlainLabel_data()
@@ -100,6 +101,47 @@ void CountLabelTest::followsTheCountWhileTyping()
     count->move(count->pos() + QPoint(37, 5));
     QTest::keyClick(host.content, Qt::Key_X);
     QVERIFY(looksLikePlainLabel());
+}
+
+// A new count repaints the label from its first changed character on: what reached the screen (the
+// window's backing store, not a fresh rendering) must be the label drawn whole, whatever the digits did.
+void CountLabelTest::repaintsOnlyWhatChangedAndLeavesNothingStale()
+{
+    test::WritingHost host(true, {{QStringLiteral("第一章"), QStringLiteral("他说")}});
+    QVERIFY(host.showAndFocus(host.content));
+    auto *count = qobject_cast<CountLabel *>(host.countLabel);
+    QVERIFY(count);
+    const QRect place = count->geometry();
+    const auto onScreen = [&] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return host.window->screen()->grabWindow(host.window->winId(), place.x(), place.y(), place.width(), place.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const auto drawnWhole = [&] { return host.window->grab(place).toImage().convertToFormat(QImage::Format_RGB32); };
+    QCOMPARE(onScreen(), drawnWhole());
+
+    // Each key: 3 to 12 (a digit more at 10), back to 9 (a digit fewer, the first one changed), up to
+    // 11 (only the last one changed), then everything cut (one digit from two).
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int times;
+        QString count;
+    };
+    const QList<Step> steps{{Qt::Key_A, {}, 10, QStringLiteral("12")},
+                            {Qt::Key_Backspace, {}, 3, QStringLiteral("9")},
+                            {Qt::Key_X, {}, 2, QStringLiteral("11")},
+                            {Qt::Key_A, Qt::ControlModifier, 1, QStringLiteral("11")},
+                            {Qt::Key_Delete, {}, 1, QStringLiteral("0")}};
+    for (const Step &step : steps) {
+        for (int i = 0; i < step.times; ++i) {
+            QTest::keyClick(host.content, step.key, step.modifiers);
+            QCOMPARE(onScreen(), drawnWhole());
+        }
+        QCOMPARE(count->text(), step.count);
+    }
 }
 
 QTEST_MAIN(CountLabelTest)

@@ -100,10 +100,10 @@ Result<SwapWrite> writeFileBySwap(const QString &path, QByteArrayView data, qsiz
     }
     // Cut off the end of a longer version; a file that only grew needs no truncation (it costs).
     const bool complete = written == data.size() && (before <= off_t(data.size()) || ::ftruncate(fd, off_t(data.size())) == 0);
-    const QString reason = qt_error_string(errno);
+    const int error = errno; // the message is made only on failure: formatting it costs at every save
     ::close(fd);
     if (!complete)
-        return Result<SwapWrite>::failure(writeFailure(path, reason).message()); // the target is untouched
+        return Result<SwapWrite>::failure(writeFailure(path, qt_error_string(error)).message()); // the target is untouched
     if (::renameat2(AT_FDCWD, sparePath.constData(), AT_FDCWD, QFile::encodeName(path).constData(), RENAME_EXCHANGE) != 0)
         return replaced();
     return SwapWrite::Traded;

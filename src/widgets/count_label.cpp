@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -35,12 +36,34 @@ qreal CountLabel::advance(QChar character)
     return *found;
 }
 
-const QPixmap &CountLabel::glyph(QChar character, qreal offset, QRgb colour)
+void CountLabel::showText(const QString &text)
 {
-    const qreal ratio = devicePixelRatioF();
+    const QString old = this->text();
+    if (text == old)
+        return;
+    qsizetype same = 0;
+    while (same < old.size() && same < text.size() && old[same] == text[same])
+        ++same;
+    qreal x = contentsRect().left();
+    for (qsizetype i = 0; i < same; ++i)
+        x += advance(old[i]);
+    // QLabel::setText() would mark the whole label; the characters before `same` stay where they are.
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    QLabel::setText(text);
+    setAttribute(Qt::WA_UpdatesDisabled, false);
+    const int from = int(std::floor(x));
+    update(QRect(from, 0, width() - from, height()));
+}
+
+const QPixmap &CountLabel::glyph(QChar character, qreal offset, QRgb colour, qreal ratio)
+{
+    if (!qFuzzyCompare(m_glyphRatio, ratio)) {
+        m_glyphs.clear(); // the window moved to a screen of another pixel ratio
+        m_glyphRatio = ratio;
+    }
     const GlyphKey key{character, offset, colour};
     auto found = m_glyphs.constFind(key);
-    if (found != m_glyphs.constEnd() && qFuzzyCompare(found->devicePixelRatioF(), ratio))
+    if (found != m_glyphs.constEnd())
         return *found;
     const QFontMetrics metrics(font());
     const QString text(character);
@@ -59,10 +82,9 @@ const QPixmap &CountLabel::glyph(QChar character, qreal offset, QRgb colour)
     return *m_glyphs.insert(key, picture);
 }
 
-const QPixmap &CountLabel::background()
+const QPixmap &CountLabel::background(qreal ratio)
 {
     const QBrush brush = palette().brush(backgroundRole());
-    const qreal ratio = devicePixelRatioF();
     if (m_background.isNull() || brush != m_backgroundBrush || geometry() != m_backgroundGeometry
         || !qFuzzyCompare(m_background.devicePixelRatioF(), ratio)) {
         m_background = QPixmap(size() * ratio);
@@ -77,10 +99,13 @@ const QPixmap &CountLabel::background()
     return m_background;
 }
 
-void CountLabel::paintEvent(QPaintEvent *)
+void CountLabel::paintEvent(QPaintEvent *event)
 {
+    const QRect dirty = event->rect();
+    const qreal ratio = devicePixelRatioF();
     QPainter painter(this);
-    painter.drawPixmap(0, 0, background());
+    const QPixmap &under = background(ratio);
+    painter.drawPixmap(dirty, under, QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
     const QRect area = contentsRect();
     // The colour follows the window's state (active, inactive, disabled) as a label's does.
     const QRgb colour = palette().color(foregroundRole()).rgba();
@@ -88,10 +113,14 @@ void CountLabel::paintEvent(QPaintEvent *)
     // at, as a laid-out line would draw it there.
     qreal x = area.left();
     for (QChar character : text()) {
-        if (x > area.right())
+        if (x > area.right() || x > dirty.right())
             break;
         const qreal whole = std::floor(x);
-        painter.drawPixmap(int(whole), area.top(), glyph(character, x - whole, colour));
+        const QPixmap &picture = glyph(character, x - whole, colour, ratio);
+        // A picture reaching into the repainted part is drawn whole, clipped: its pixels come out as
+        // in a repaint of the whole label.
+        if (whole + picture.width() / ratio > dirty.left())
+            painter.drawPixmap(int(whole), area.top(), picture);
         x += advance(character);
     }
 }

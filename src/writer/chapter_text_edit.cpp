@@ -7,6 +7,18 @@
 #include <QTextCursor>
 
 namespace aurvane {
+namespace {
+// Whether the key is the platform's undo or redo. QKeyEvent::matches() asks the theme for its list of
+// bindings anew at every call, and this is asked at every key; the bindings stay while the program runs.
+bool isUndoOrRedo(const QKeyEvent *event)
+{
+    static const QList<QKeySequence> bindings =
+        QKeySequence::keyBindings(QKeySequence::Undo) + QKeySequence::keyBindings(QKeySequence::Redo);
+    // As QKeyEvent::matches() compares: the keypad and group switch modifiers make no difference.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
+    return bindings.contains(QKeySequence(QKeyCombination(modifiers, Qt::Key(event->key()))));
+}
+} // namespace
 
 // One edit by the author, possibly nested (a paste key runs the paste): signals go out for the outermost.
 class ChapterTextEdit::AuthorEdit
@@ -60,8 +72,7 @@ void ChapterTextEdit::onContentsChange(int position, int, int charsAdded)
 
 void ChapterTextEdit::keyPressEvent(QKeyEvent *event)
 {
-    const bool history = event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
-    AuthorEdit edit(this, history ? Origin::Rearranging : Origin::Typing);
+    AuthorEdit edit(this, isUndoOrRedo(event) ? Origin::Rearranging : Origin::Typing);
     QPlainTextEdit::keyPressEvent(event);
 }
 

@@ -1,6 +1,7 @@
 #include "writer/writing_aids.h"
 
 #include "platform/gui/message_box.h"
+#include "widgets/count_label.h"
 #include "writer/auto_save_timer.h"
 #include "writer/chapter_complete_group.h"
 #include "writer/chapter_paragraphs.h"
@@ -9,7 +10,6 @@
 #include "writer/tools_menu.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -18,7 +18,7 @@
 namespace aurvane {
 
 WritingAids::WritingAids(QWidget *window, QPlainTextEdit *content, ChapterParagraphs *paragraphs, QLineEdit *name,
-                         QListWidget *list, QLabel *countLabel)
+                         QListWidget *list, CountLabel *countLabel)
     : QObject(window)
     , m_window(window)
     , m_content(content)
@@ -45,7 +45,7 @@ WritingAids::WritingAids(QWidget *window, QPlainTextEdit *content, ChapterParagr
     // The live count: the paragraphs keep it, a change brings the total.
     countLabel->setText(QString::number(paragraphs->totals().characters));
     connect(paragraphs, &ChapterParagraphs::changed, countLabel, [countLabel](const ParagraphChange &change) {
-        countLabel->setText(QString::number(change.totals.characters));
+        countLabel->showText(QString::number(change.totals.characters));
     });
 
     m_autoSaveTimer = new AutoSaveTimer(this, paragraphs, m_autoSave);

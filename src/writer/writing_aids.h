@@ -6,7 +6,6 @@
 
 class QAction;
 class QKeySequence;
-class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenuBar;
@@ -16,6 +15,7 @@ class QWidget;
 namespace aurvane {
 
 class AutoSaveTimer;
+class CountLabel;
 class ToolsMenu;
 class ChapterParagraphs;
 
@@ -28,7 +28,7 @@ class WritingAids : public QObject
     Q_OBJECT
 public:
     WritingAids(QWidget *window, QPlainTextEdit *content, ChapterParagraphs *paragraphs, QLineEdit *name,
-                QListWidget *list, QLabel *countLabel);
+                QListWidget *list, CountLabel *countLabel);
 
     AutoSaveTimer *autoSave() const { return m_autoSaveTimer; }
     // Where the novel-wide tools add their commands.

@@ -25,6 +25,7 @@ class QTimer;
 namespace aurvane {
 
 class CardBookWindow;
+class CountLabel;
 class CardMarks;
 class CardStore;
 class ConflictList;
@@ -221,7 +222,7 @@ private:
     ChapterSession *m_session = nullptr;
     QLineEdit *m_name = nullptr;
     SplitterBar *m_splitter = nullptr;
-    QLabel *m_countLabel = nullptr;
+    CountLabel *m_countLabel = nullptr;
     WriteFailureNotice *m_writeNotice = nullptr;
     QTimer *m_updateTimer = nullptr;
     TimeMachine *m_machine = nullptr;

@@ -162,6 +162,7 @@ class DayFiguresWritingTest : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void typingAndComposition();
+    void todayFollowsTheKeyAndIsStoredAtTheTick();
     void pasteAndDrop();
     void undoTakesCharactersBackNotTyping();
     void chaptersDeletedAndCreated();
@@ -202,6 +203,25 @@ void DayFiguresWritingTest::typingAndComposition()
     const QRect figure = writer.window->findChild<TodayProgress *>()->geometry();
     QVERIFY(figure.left() > count.right());
     QVERIFY(figure.bottom() < writer.content->geometry().top());
+}
+
+// Today's figure changes with the key that changed the chapter, in the same repaint as the text; the
+// companion file gets it at the next update tick, not at each key.
+void DayFiguresWritingTest::todayFollowsTheKeyAndIsStoredAtTheTick()
+{
+    DayWriter writer;
+    QVERIFY(writer.start());
+    writer.window->updateTimer()->stop();
+    writer.type("abc");
+    QCOMPARE(writer.shownToday(), QStringLiteral("今日 3 / 4,000"));
+    QTest::keyClick(writer.content, Qt::Key_Backspace);
+    QCOMPARE(writer.shownToday(), QStringLiteral("今日 2 / 4,000"));
+    const QDate today = date("2026-03-10");
+    QCOMPARE(writer.stored(today).netChars, 0);
+
+    writer.window->updateTimer()->start();
+    COMPARE_STORED(writer, today, netChars, 2);
+    QCOMPARE(writer.shownToday(), QStringLiteral("今日 2 / 4,000"));
 }
 
 void DayFiguresWritingTest::pasteAndDrop()

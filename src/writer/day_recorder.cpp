@@ -67,8 +67,13 @@ void DayRecorder::attach(ChapterTextEdit *content, ChapterParagraphs *paragraphs
     m_paragraphs = paragraphs;
     connect(content, &ChapterTextEdit::authorEditStarting, this, &DayRecorder::onEditStarting);
     connect(content, &ChapterTextEdit::authorEdited, this, &DayRecorder::onEdited);
-    // A flag only: the count waits for the tick.
-    connect(paragraphs, &ChapterParagraphs::changed, this, [this] { m_boxChanged = true; });
+    // Today's figure follows the change at once, so that it is drawn with the key that changed it
+    // (a repaint of its own at the tick costs more than the key on a real display); the tick writes it.
+    connect(paragraphs, &ChapterParagraphs::changed, this, [this] {
+        m_boxChanged = true;
+        m_tracker.setNovelTotal(novelTotal());
+        reportIfChanged();
+    });
 }
 
 DayCount DayRecorder::boxCount() const
@@ -172,6 +177,11 @@ void DayRecorder::tick()
     rollOverIfDue();
     m_tracker.setNovelTotal(novelTotal());
     writeDays();
+    reportIfChanged();
+}
+
+void DayRecorder::reportIfChanged()
+{
     if (!(today() == m_lastReported)) {
         m_lastReported = today();
         Q_EMIT todayChanged();

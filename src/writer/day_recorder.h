@@ -69,7 +69,7 @@ public:
     void setNotice(const QString &notice);
 
 Q_SIGNALS:
-    // Today's figures changed (after a tick), or a new day began.
+    // Today's figures changed (after a change of the chapter on screen or a tick), or a new day began.
     void todayChanged();
     void settingsChanged();
     void writeErrorChanged(const QString &error);
@@ -82,6 +82,7 @@ private:
     void rollOverIfDue();
     void beginDay(QDate day, qint64 total);
     void writeDays();
+    void reportIfChanged();
 
     // The store on the database's handle of the moment: a damaged file set aside brings a fresh one.
     DayFiguresStore store() const;

@@ -1,9 +1,11 @@
-// The live count's label draws its characters from pictures made once: it must look as a plain label
-// with the same text, font and colours does, and follow the count as the author types.
+// The live count's label and today's figure draw their characters from pictures made once: they must
+// look as plain text drawn with the same font and colours does, and follow the count as the author types.
 #include "widgets/count_label.h"
+#include "widgets/today_progress.h"
 #include "writing_host.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -26,6 +28,25 @@ QImage plainLabelPicture(const QLabel &like, const QString &text)
     plain.setFixedSize(like.size());
     return picture(&plain);
 }
+// Today's figure as drawText() lays it out: the line, the mark after it, the bar under it.
+QImage drawnFigure(const TodayProgress &like, const QString &mark, QColor markColour, int fill, QColor fillColour)
+{
+    QImage image(like.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(like.font());
+    const int textHeight = like.height() - 3 - 2;
+    QRect used;
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(0, 0, like.width(), textHeight), Qt::AlignLeft | Qt::AlignVCenter, like.text(), &used);
+    if (!mark.isEmpty()) {
+        painter.setPen(markColour);
+        painter.drawText(QRect(used.right() + 5, 0, like.width(), textHeight), Qt::AlignLeft | Qt::AlignVCenter, mark);
+    }
+    painter.fillRect(QRect(0, like.height() - 3, 130, 3), QColor(0, 0, 0, 40));
+    painter.fillRect(QRect(0, like.height() - 3, fill, 3), fillColour);
+    return image;
+}
 } // namespace
 
 class CountLabelTest : public QObject
@@ -37,6 +58,8 @@ private Q_SLOTS:
     void newFontAndColourRedrawTheCharacters();
     void followsTheCountWhileTyping();
     void repaintsOnlyWhatChangedAndLeavesNothingStale();
+    void todaysFigureLooksAsDrawnText_data();
+    void todaysFigureLooksAsDrawnText();
 };
 
 void CountLabelTest::looksLikeAPlainLabel_data()
@@ -142,6 +165,43 @@ void CountLabelTest::repaintsOnlyWhatChangedAndLeavesNothingStale()
         }
         QCOMPARE(count->text(), step.count);
     }
+}
+
+void CountLabelTest::todaysFigureLooksAsDrawnText_data()
+{
+    QTest::addColumn<qint64>("net");
+    QTest::addColumn<qint64>("goal");
+    QTest::addColumn<QString>("mark");
+    QTest::addColumn<int>("fill");
+    QTest::newRow("none yet") << qint64(0) << qint64(4000) << QString() << 0;
+    QTest::newRow("on the way") << qint64(2345) << qint64(4000) << QString() << 76;
+    QTest::newRow("fewer than at the start") << qint64(-12) << qint64(4000) << QString() << 0;
+    QTest::newRow("goal met") << qint64(4100) << qint64(4000) << QStringLiteral("✓ 达成") << 130;
+}
+
+// On white, so that the comparison sees the text itself; after other figures first, so that pictures
+// made for one figure serve the next.
+void CountLabelTest::todaysFigureLooksAsDrawnText()
+{
+    QFETCH(qint64, net);
+    QFETCH(qint64, goal);
+    QFETCH(QString, mark);
+    QFETCH(int, fill);
+    QWidget paper;
+    QPalette white = paper.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    paper.setPalette(white);
+    paper.setAutoFillBackground(true);
+    paper.resize(300, 40);
+    auto *figure = new TodayProgress(&paper);
+    figure->setGeometry(0, 0, 260, 24);
+    for (qint64 earlier : {qint64(1), qint64(987), net + 1}) {
+        figure->setFigures(earlier, goal);
+        figure->grab();
+    }
+    figure->setFigures(net, goal);
+    const QImage shown = figure->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown, drawnFigure(*figure, mark, QColor(20, 130, 40), fill, mark.isEmpty() ? QColor(200, 90, 20) : QColor(20, 130, 40)));
 }
 
 QTEST_MAIN(CountLabelTest)

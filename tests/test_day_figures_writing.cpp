@@ -212,10 +212,28 @@ void DayFiguresWritingTest::todayFollowsTheKeyAndIsStoredAtTheTick()
     DayWriter writer;
     QVERIFY(writer.start());
     writer.window->updateTimer()->stop();
-    writer.type("abc");
-    QCOMPARE(writer.shownToday(), QStringLiteral("今日 3 / 4,000"));
-    QTest::keyClick(writer.content, Qt::Key_Backspace);
-    QCOMPARE(writer.shownToday(), QStringLiteral("今日 2 / 4,000"));
+    // Only the changed part is repainted: what reached the screen (the window's backing store) must
+    // be the figure drawn whole.
+    const QRect place = writer.window->findChild<TodayProgress *>()->geometry();
+    const auto asDrawnWhole = [&] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QImage shown = writer.window->screen()
+                                 ->grabWindow(writer.window->winId(), place.x(), place.y(), place.width(), place.height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        return shown == writer.window->grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    for (int typed = 1; typed <= 12; ++typed) {
+        QTest::keyClick(writer.content, Qt::Key_A);
+        QCOMPARE(writer.shownToday(), QStringLiteral("今日 %1 / 4,000").arg(typed));
+        QVERIFY(asDrawnWhole());
+    }
+    for (int left = 11; left >= 2; --left) {
+        QTest::keyClick(writer.content, Qt::Key_Backspace);
+        QCOMPARE(writer.shownToday(), QStringLiteral("今日 %1 / 4,000").arg(left));
+        QVERIFY(asDrawnWhole());
+    }
     const QDate today = date("2026-03-10");
     QCOMPARE(writer.stored(today).netChars, 0);
 

@@ -3,7 +3,10 @@
 #include "widgets/day_texts.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+
+#include <cmath>
 
 namespace aurvane {
 namespace {
@@ -21,15 +24,45 @@ TodayProgress::TodayProgress(QWidget *parent)
     QFont small = font();
     small.setPixelSize(12);
     setFont(small);
+    m_text = todayProgressText(m_net, m_goal);
 }
 
 void TodayProgress::setFigures(qint64 netChars, qint64 goal)
 {
     if (netChars == m_net && goal == m_goal)
         return;
+    const QString before = m_text;
+    const int fillBefore = barFill();
+    const bool metBefore = goalMet();
     m_net = netChars;
     m_goal = goal;
-    update();
+    m_text = todayProgressText(m_net, m_goal);
+    // A new figure changes the line from its first changed character on (the mark after it moves
+    // with it) and the bar where its fill moved: at every key, the rest stays as it is on screen.
+    qsizetype same = 0;
+    while (same < before.size() && same < m_text.size() && before[same] == m_text[same])
+        ++same;
+    m_line.setFont(font());
+    const int from = int(std::floor(m_line.width(QStringView(before).first(same))));
+    update(QRect(from, 0, width() - from, textHeight()));
+    if (barFill() != fillBefore || goalMet() != metBefore)
+        update(barTrack());
+}
+
+int TodayProgress::textHeight() const
+{
+    return height() - kBarHeight - 2;
+}
+
+QRect TodayProgress::barTrack() const
+{
+    return QRect(0, height() - kBarHeight, qMin(width(), kBarWidth), kBarHeight);
+}
+
+int TodayProgress::barFill() const
+{
+    const double share = m_goal > 0 ? qBound(0.0, double(m_net) / double(m_goal), 1.0) : 0.0;
+    return int(barTrack().width() * share);
 }
 
 void TodayProgress::setHint(const QString &hint)
@@ -48,32 +81,32 @@ void TodayProgress::setProblem(const QString &problem)
 
 QString TodayProgress::text() const
 {
-    return todayProgressText(m_net, m_goal);
+    return m_text;
 }
 
-void TodayProgress::paintEvent(QPaintEvent *)
+void TodayProgress::paintEvent(QPaintEvent *event)
 {
+    const QRect dirty = event->rect();
+    const qreal ratio = devicePixelRatioF();
     QPainter painter(this);
-    const int textHeight = height() - kBarHeight - 2;
-    QRect textRect(0, 0, width(), textHeight);
-    painter.setPen(Qt::black);
-    QRect used;
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text(), &used);
-    int x = used.right() + 5;
-    if (goalMet()) {
-        painter.setPen(kMetColour);
-        painter.drawText(QRect(x, 0, width() - x, textHeight), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("✓ 达成"));
-        x += painter.fontMetrics().horizontalAdvance(QStringLiteral("✓ 达成")) + 5;
-    }
-    if (!m_problem.isEmpty()) {
-        painter.setPen(Qt::red);
-        painter.drawText(QRect(x, 0, width() - x, textHeight), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("!"));
-    }
-    const QRect track(0, height() - kBarHeight, qMin(width(), kBarWidth), kBarHeight);
+    m_line.setFont(font());
+    m_line.setBox(textHeight(), Qt::AlignVCenter);
+    // Drawn from pictures of its characters: laying the line out anew at every key cost more than the
+    // rest of the repaint. Each part starts where drawText() would put it after the one before.
+    const auto drawPart = [&](qreal left, const QString &part, QColor colour) {
+        const qreal end = m_line.draw(painter, left, 0, part, colour.rgba(), ratio, dirty.left(), dirty.right());
+        return std::ceil(end) + 4; // right of drawText()'s bounding box, and a gap of 5
+    };
+    qreal x = drawPart(0, m_text, Qt::black);
+    if (goalMet())
+        x = drawPart(x, QStringLiteral("✓ 达成"), kMetColour);
+    if (!m_problem.isEmpty())
+        drawPart(x, QStringLiteral("!"), Qt::red);
+    const QRect track = barTrack();
+    if (!dirty.intersects(track))
+        return;
     painter.fillRect(track, kBarTrack);
-    const double share = m_goal > 0 ? qBound(0.0, double(m_net) / double(m_goal), 1.0) : 0.0;
-    painter.fillRect(QRect(track.topLeft(), QSize(int(track.width() * share), kBarHeight)),
-                     goalMet() ? kMetColour : kBarFill);
+    painter.fillRect(QRect(track.topLeft(), QSize(barFill(), kBarHeight)), goalMet() ? kMetColour : kBarFill);
 }
 
 } // namespace aurvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/glyph_line.h"
+
 #include <QWidget>
 
 namespace aurvane {
@@ -30,8 +32,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    int textHeight() const;
+    QRect barTrack() const;
+    int barFill() const;
+
     qint64 m_net = 0;
     qint64 m_goal = 0;
+    QString m_text;
+    GlyphLine m_line;
     QString m_problem;
     QString m_hint;
 };

@@ -75,13 +75,15 @@ qreal GlyphLine::draw(QPainter &painter, qreal left, int top, const QString &tex
     for (QChar character : text) {
         if (x > toX)
             break;
+        const qreal step = advance(character);
         const qreal whole = std::floor(x);
-        const QPixmap &picture = glyph(character, x - whole, colour, ratio);
-        // A picture reaching into the part drawn is drawn whole, clipped: its pixels come out as in a
-        // drawing of the whole line.
-        if (whole + picture.width() / ratio > fromX)
-            painter.drawPixmap(int(whole), top, picture);
-        x += advance(character);
+        // A picture is its advance and two pixels wide: one wholly left of the part drawn is not looked
+        // up (a key repaints a character or two; the pictures of the others stay out of the way).
+        // One reaching into the part is drawn whole, clipped: its pixels come out as in a drawing of
+        // the whole line.
+        if (whole + step + 3 > fromX)
+            painter.drawPixmap(int(whole), top, glyph(character, x - whole, colour, ratio));
+        x += step;
     }
     return x;
 }

@@ -43,8 +43,19 @@ void TodayProgress::setFigures(qint64 netChars, qint64 goal)
     while (same < before.size() && same < m_text.size() && before[same] == m_text[same])
         ++same;
     m_line.setFont(font());
-    const int from = int(std::floor(m_line.width(QStringView(before).first(same))));
-    update(QRect(from, 0, width() - from, textHeight()));
+    const qreal start = m_line.width(QStringView(before).first(same));
+    const int from = int(std::floor(start));
+    int to = width();
+    if (before.size() == m_text.size() && goalMet() == metBefore) {
+        // As long: the characters after the last changed one keep their places.
+        qsizetype end = m_text.size();
+        while (end > same && before[end - 1] == m_text[end - 1])
+            --end;
+        const qreal changedWidth = qMax(m_line.width(QStringView(before).sliced(same, end - same)),
+                                        m_line.width(QStringView(m_text).sliced(same, end - same)));
+        to = qMin(to, int(std::ceil(start + changedWidth)) + 2); // a glyph may reach two pixels past its advance
+    }
+    update(QRect(from, 0, to - from, textHeight()));
     if (barFill() != fillBefore || goalMet() != metBefore)
         update(barTrack());
 }

@@ -21,9 +21,7 @@ void CountLabel::showText(const QString &text)
     const QString old = this->text();
     if (text == old)
         return;
-    qsizetype same = 0;
-    while (same < old.size() && same < text.size() && old[same] == text[same])
-        ++same;
+    const qsizetype same = GlyphLine::samePrefix(old, text);
     m_line.setFont(font());
     const qreal x = contentsRect().left() + m_line.width(QStringView(old).first(same));
     // QLabel::setText() would mark the whole label; the characters before `same` stay where they are.

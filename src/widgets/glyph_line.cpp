@@ -44,6 +44,14 @@ qreal GlyphLine::width(QStringView text)
     return x;
 }
 
+qsizetype GlyphLine::samePrefix(QStringView before, QStringView after)
+{
+    qsizetype same = 0;
+    while (same < before.size() && same < after.size() && before[same] == after[same])
+        ++same;
+    return same;
+}
+
 const QPixmap &GlyphLine::glyph(QChar character, qreal offset, QRgb colour, qreal ratio)
 {
     if (!qFuzzyCompare(m_ratio, ratio)) {

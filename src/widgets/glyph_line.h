@@ -27,6 +27,8 @@ public:
     qreal draw(QPainter &painter, qreal left, int top, const QString &text, QRgb colour, qreal ratio, int fromX, int toX);
     // The sum of the characters' advances: where the next character would start.
     qreal width(QStringView text);
+    // How many characters at the start two texts share: a new figure repaints from there on.
+    static qsizetype samePrefix(QStringView before, QStringView after);
 
 private:
     const QPixmap &glyph(QChar character, qreal offset, QRgb colour, qreal ratio);

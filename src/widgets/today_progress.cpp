@@ -39,9 +39,7 @@ void TodayProgress::setFigures(qint64 netChars, qint64 goal)
     m_text = todayProgressText(m_net, m_goal);
     // A new figure changes the line from its first changed character on (the mark after it moves
     // with it) and the bar where its fill moved: at every key, the rest stays as it is on screen.
-    qsizetype same = 0;
-    while (same < before.size() && same < m_text.size() && before[same] == m_text[same])
-        ++same;
+    const qsizetype same = GlyphLine::samePrefix(before, m_text);
     m_line.setFont(font());
     const qreal start = m_line.width(QStringView(before).first(same));
     const int from = int(std::floor(start));

@@ -1,10 +1,15 @@
 #include "writer/chapter_text_edit.h"
 
+#include "writer/edited_lines_layout.h"
+
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTextCursor>
+#include <QTextDocument>
+
+#include <climits>
 
 namespace aurvane {
 namespace {
@@ -53,7 +58,23 @@ private:
 ChapterTextEdit::ChapterTextEdit(QWidget *parent)
     : QPlainTextEdit(parent)
 {
+    auto *text = new QTextDocument(this);
+    m_layout = new EditedLinesLayout(text);
+    text->setDocumentLayout(m_layout);
+    setDocument(text);
+    // The box repaints an edited paragraph from its first changed line, in place of the whole of it.
+    disconnect(m_layout, &QPlainTextDocumentLayout::updateBlock, nullptr, nullptr);
+    connect(m_layout, &QPlainTextDocumentLayout::updateBlock, this, &ChapterTextEdit::repaintChangedLines);
     connect(document(), &QTextDocument::contentsChange, this, &ChapterTextEdit::onContentsChange);
+}
+
+void ChapterTextEdit::repaintChangedLines(const QTextBlock &block)
+{
+    QRectF area = blockBoundingGeometry(block);
+    area.setTop(area.top() + m_layout->changedLinesTop(block));
+    area.setRight(qreal(INT_MAX)); // the paragraph may have grown shorter
+    // Through the layout's own update signal, which the box turns into a repaint of its view.
+    Q_EMIT m_layout->update(area);
 }
 
 void ChapterTextEdit::onContentsChange(int position, int, int charsAdded)

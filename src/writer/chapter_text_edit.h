@@ -2,7 +2,11 @@
 
 #include <QPlainTextEdit>
 
+class QTextBlock;
+
 namespace aurvane {
+
+class EditedLinesLayout;
 
 // The chapter text box `内容`: a plain text box that says which of its changes the author made and
 // whether the characters were typed (keys, input-method commits) or pasted (paste, drop). Changes the
@@ -31,7 +35,9 @@ private:
     enum class Origin { Program, Typing, InputMethod, Pasting, Rearranging };
     class AuthorEdit;
     void onContentsChange(int position, int charsRemoved, int charsAdded);
+    void repaintChangedLines(const QTextBlock &block);
 
+    EditedLinesLayout *m_layout;
     Origin m_origin = Origin::Program;
     int m_depth = 0;
     bool m_droppingFromHere = false;

@@ -55,6 +55,25 @@ QTextBlock paragraphOfLines(QPlainTextEdit *box, int lines)
     return {};
 }
 
+// The writing window over the chapter, big enough to show a whole paragraph of ten lines.
+struct LongParagraphWindow {
+    explicit LongParagraphWindow(const QString &text)
+        : host(true, {{QStringLiteral("第一章"), text}})
+    {
+        host.window->resize(1000, 700);
+    }
+    // Shown, with the first paragraph of four lines or more found.
+    bool open()
+    {
+        if (!host.showAndFocus(host.content))
+            return false;
+        block = paragraphOfLines(host.content, 4);
+        return block.isValid();
+    }
+    test::WritingHost host;
+    QTextBlock block;
+};
+
 enum class Place { ParagraphEnd, FirstLine, LineStart, LastParagraphLineStart };
 
 void placeCaret(QPlainTextEdit *box, const QTextBlock &block, Place place)
@@ -131,13 +150,11 @@ void ChapterTextEditTest::screenMatchesTheBoxDrawnWholeAfterEachEdit()
     const QString text = chapterText();
     if (text.isEmpty())
         QSKIP("the shared corpus is missing");
-    test::WritingHost host(true, {{QStringLiteral("第一章"), text}});
-    host.window->resize(1000, 700); // room for a whole paragraph of ten lines
-    QVERIFY(host.showAndFocus(host.content));
+    LongParagraphWindow window(text);
+    QVERIFY2(window.open(), "no paragraph of four lines in the box");
+    test::WritingHost &host = window.host;
     QPlainTextEdit *box = host.content;
-    const QTextBlock block = paragraphOfLines(box, 4);
-    QVERIFY2(block.isValid(), "no paragraph of four lines in the box");
-    placeCaret(box, block, Place(place));
+    placeCaret(box, window.block, Place(place));
 
     QWidget *view = box->viewport();
     const auto onScreen = [&] {
@@ -183,12 +200,10 @@ void ChapterTextEditTest::keyAtTheEndOfALongParagraphLeavesTheLinesAboveAlone()
     const QString text = chapterText();
     if (text.isEmpty())
         QSKIP("the shared corpus is missing");
-    test::WritingHost host(true, {{QStringLiteral("第一章"), text}});
-    host.window->resize(1000, 700); // room for a whole paragraph of ten lines
-    QVERIFY(host.showAndFocus(host.content));
-    QPlainTextEdit *box = host.content;
-    const QTextBlock block = paragraphOfLines(box, 4);
-    QVERIFY(block.isValid());
+    LongParagraphWindow window(text);
+    QVERIFY2(window.open(), "no paragraph of four lines in the box");
+    QPlainTextEdit *box = window.host.content;
+    const QTextBlock block = window.block;
     placeCaret(box, block, Place::ParagraphEnd);
     QCoreApplication::processEvents();
 

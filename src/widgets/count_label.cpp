@@ -32,30 +32,12 @@ void CountLabel::showText(const QString &text)
     update(QRect(from, 0, width() - from, height()));
 }
 
-const QPixmap &CountLabel::background(qreal ratio)
-{
-    const QBrush brush = palette().brush(backgroundRole());
-    if (m_background.isNull() || brush != m_backgroundBrush || geometry() != m_backgroundGeometry
-        || !qFuzzyCompare(m_background.devicePixelRatioF(), ratio)) {
-        m_background = QPixmap(size() * ratio);
-        m_background.setDevicePixelRatio(ratio);
-        QPainter painter(&m_background);
-        // Aligned as the window would lay it, so a texture meets its neighbours.
-        painter.setBrushOrigin(-pos());
-        painter.fillRect(rect(), brush);
-        m_backgroundBrush = brush;
-        m_backgroundGeometry = geometry();
-    }
-    return m_background;
-}
-
 void CountLabel::paintEvent(QPaintEvent *event)
 {
     const QRect dirty = event->rect();
     const qreal ratio = devicePixelRatioF();
     QPainter painter(this);
-    const QPixmap &under = background(ratio);
-    painter.drawPixmap(dirty, under, QRectF(QPointF(dirty.topLeft()) * ratio, QSizeF(dirty.size()) * ratio));
+    m_background.draw(painter, *this, dirty);
     const QRect area = contentsRect();
     m_line.setFont(font());
     m_line.setBox(area.height(), alignment());

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "widgets/covered_background.h"
 #include "widgets/glyph_line.h"
 
-#include <QBrush>
 #include <QLabel>
-#include <QPixmap>
 
 namespace aurvane {
 
@@ -27,13 +26,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    // The window's brush as the window lays it under the label.
-    const QPixmap &background(qreal ratio);
-
     GlyphLine m_line;
-    QPixmap m_background;
-    QBrush m_backgroundBrush;
-    QRect m_backgroundGeometry;
+    CoveredBackground m_background;
 };
 
 } // namespace aurvane

@@ -2,19 +2,29 @@
 
 #include "storage/day_history.h"
 
+#include <iterator>
+
 namespace aurvane {
 
 QString groupedNumber(qint64 number)
 {
-    QString digits = QString::number(number < 0 ? -number : number);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, u',');
-    return number < 0 ? u'-' + digits : digits;
+    // Written backwards into a small buffer: today's figure asks for two of these at every key.
+    char16_t buffer[32];
+    qsizetype at = std::size(buffer);
+    quint64 rest = number < 0 ? quint64(0) - quint64(number) : quint64(number);
+    for (int digits = 0; digits == 0 || rest > 0; ++digits, rest /= 10) {
+        if (digits > 0 && digits % 3 == 0)
+            buffer[--at] = u',';
+        buffer[--at] = char16_t(u'0' + rest % 10);
+    }
+    if (number < 0)
+        buffer[--at] = u'-';
+    return QString(reinterpret_cast<const QChar *>(buffer + at), std::size(buffer) - at);
 }
 
 QString todayProgressText(qint64 netChars, qint64 goal)
 {
-    return QStringLiteral("今日 %1 / %2").arg(groupedNumber(netChars), groupedNumber(goal));
+    return QStringLiteral("今日 ") + groupedNumber(netChars) + QStringLiteral(" / ") + groupedNumber(goal);
 }
 
 QString activeTimeText(qint64 seconds)

@@ -21,6 +21,7 @@ TodayProgress::TodayProgress(QWidget *parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("今日进度"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
     QFont small = font();
     small.setPixelSize(12);
     setFont(small);
@@ -98,6 +99,7 @@ void TodayProgress::paintEvent(QPaintEvent *event)
     const QRect dirty = event->rect();
     const qreal ratio = devicePixelRatioF();
     QPainter painter(this);
+    m_background.draw(painter, *this, dirty);
     m_line.setFont(font());
     m_line.setBox(textHeight(), Qt::AlignVCenter);
     // Drawn from pictures of its characters: laying the line out anew at every key cost more than the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/covered_background.h"
 #include "widgets/glyph_line.h"
 
 #include <QWidget>
@@ -7,8 +8,8 @@
 namespace aurvane {
 
 // Today's figure against the goal in one small line: "今日 2,345 / 4,000", a thin progress bar under it
-// and a mark once the goal is met. Of fixed size and painted by itself, so a new figure costs one small
-// repaint and no layout pass.
+// and a mark once the goal is met. Of fixed size and painted by itself, background included (it is
+// opaque), so a new figure costs one small repaint of itself and no layout pass.
 class TodayProgress : public QWidget
 {
     Q_OBJECT
@@ -40,6 +41,7 @@ private:
     qint64 m_goal = 0;
     QString m_text;
     GlyphLine m_line;
+    CoveredBackground m_background;
     QString m_problem;
     QString m_hint;
 };

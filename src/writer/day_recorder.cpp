@@ -69,8 +69,10 @@ void DayRecorder::attach(ChapterTextEdit *content, ChapterParagraphs *paragraphs
     connect(content, &ChapterTextEdit::authorEdited, this, &DayRecorder::onEdited);
     // Today's figure follows the change at once, so that it is drawn with the key that changed it
     // (a repaint of its own at the tick costs more than the key on a real display); the tick writes it.
-    connect(paragraphs, &ChapterParagraphs::changed, this, [this] {
+    connect(paragraphs, &ChapterParagraphs::changed, this, [this](const ParagraphChange &change) {
         m_boxChanged = true;
+        if (change.first == 0)
+            m_leadingKnown = false; // the first paragraph, which holds the leading spaces, changed
         m_tracker.setNovelTotal(novelTotal());
         reportIfChanged();
     });
@@ -82,17 +84,20 @@ DayCount DayRecorder::boxCount() const
         return {};
     // As the chapter update stores the text: without its leading spaces, of which the full-width ones
     // count (and are no punctuation). Only they are looked at, not the whole text.
-    const QTextDocument *document = m_content->document();
-    qint64 leadingFullWidth = 0;
-    for (int i = 0; i < document->characterCount(); ++i) {
-        const QChar ch = document->characterAt(i);
-        if (ch == QChar(0x3000))
-            ++leadingFullWidth;
-        else if (ch != u' ')
-            break;
+    if (!m_leadingKnown) {
+        const QTextDocument *document = m_content->document();
+        m_leadingFullWidth = 0;
+        for (int i = 0; i < document->characterCount(); ++i) {
+            const QChar ch = document->characterAt(i);
+            if (ch == QChar(0x3000))
+                ++m_leadingFullWidth;
+            else if (ch != u' ')
+                break;
+        }
+        m_leadingKnown = true;
     }
     DayCount count = m_paragraphs->totals();
-    count.characters -= leadingFullWidth;
+    count.characters -= m_leadingFullWidth;
     return count;
 }
 

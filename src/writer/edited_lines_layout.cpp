@@ -21,7 +21,6 @@ void EditedLinesLayout::documentChanged(int from, int charsRemoved, int charsAdd
     // The document keeps a paragraph's old lines until it is laid out again, which happens below.
     const QTextBlock block = document()->findBlock(from);
     const QTextBlock last = document()->findBlock(qMax(0, from + charsRemoved + charsAdded - 1));
-    m_linesBefore.clear();
     // Only an edit that stayed inside one paragraph: a paragraph split or joined moves lines to or
     // from its neighbour.
     if (block.isValid() && block == last && document()->blockCount() == m_blockCount) {

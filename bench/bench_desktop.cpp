@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QThread>
 
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -382,10 +383,33 @@ void reportStartup(const Results &results)
     reportRow(QStringLiteral("x11_rss_startup_delta_mb"), median(results.programRss) - median(results.bareRss), 1,
               QStringLiteral("MB"), 40);
 }
+// Keeps the benchmark, and so everything it starts (the X server, the window manager, each subject),
+// to one CPU. On this kind of virtual machine a wakeup across CPUs is a trip through the host, and a
+// process that the scheduler places apart from the X server for a few seconds is charged two to five
+// times the CPU for the same keys; which run that hits is chance, and it swamped the difference
+// between the subjects. On one CPU their runs agree within about 10 %.
+void keepToOneCpu()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return;
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu) {
+        if (!CPU_ISSET(cpu, &allowed))
+            continue;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        if (::sched_setaffinity(0, sizeof one, &one) == 0)
+            note(QStringLiteral("on CPU %1 alone, with everything it starts").arg(cpu));
+        return;
+    }
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
+    keepToOneCpu(); // before any thread: the threads and processes started later inherit it
     QCoreApplication app(argc, argv);
     const QStringList metrics{QStringLiteral("typing_cpu_10k_ratio"), QStringLiteral("typing_cpu_100k_ratio"),
                               QStringLiteral("typing_cpu_1m_ratio"), QStringLiteral("typing_cpu_10k_over_writes_ratio"),

@@ -212,7 +212,7 @@ struct Results {
 void benchTyping(const QString &display, XClient &screen, const QString &runs, Results &results)
 {
     const int keys = envOr("AURVANE_DESKTOP_KEYS", 150);
-    const int pairs = envOr("AURVANE_DESKTOP_PAIRS", 3);
+    const int pairs = envOr("AURVANE_DESKTOP_PAIRS", 5);
     // Key-to-screen keys per size and subject, shared out over the rounds.
     const int screenKeys = (envOr("AURVANE_DESKTOP_SCREEN_KEYS", 200) + pairs - 1) / pairs;
     const SizeCase cases[] = {

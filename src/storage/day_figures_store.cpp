@@ -106,7 +106,13 @@ Result<> DayFiguresStore::writeDays(const QList<DayFigures> &days)
         return {};
     if (!m_db)
         return failure("写入");
-    const QByteArray sql = QByteArray("INSERT OR REPLACE INTO days(") + kDayColumns + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+    // Today's row is written at every tick of typing: updated where it stands (a REPLACE would delete
+    // it and insert it anew, in the table and in its key's index).
+    const QByteArray sql = QByteArray("INSERT INTO days(") + kDayColumns
+                           + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(day) DO UPDATE SET"
+                             " net_chars = excluded.net_chars, typed_chars = excluded.typed_chars,"
+                             " pasted_chars = excluded.pasted_chars, active_seconds = excluded.active_seconds,"
+                             " goal = excluded.goal";
     SqliteStatement ownStatement(m_keeper ? nullptr : m_db, sql.constData());
     sqlite3_stmt *const write = m_keeper ? m_keeper->keptStatement(sql.constData()) : ownStatement.handle();
     if (!write)

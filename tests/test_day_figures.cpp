@@ -274,7 +274,10 @@ void DayFiguresTest::companionDatabaseBringsTheTables()
     // The tick's write keeps its statement on the connection; a fresh file in its place (as after a
     // damaged one is set aside) gets the rows from then on, and the old file none of them.
     QVERIFY(DayFiguresStore(&companion).writeDays({figures("2026-03-10", 13, 4000)}).ok());
-    QVERIFY(DayFiguresStore(&companion).writeDays({figures("2026-03-10", 14, 4000)}).ok());
+    DayFigures rewritten = figures("2026-03-10", 14, 4500, 30, 95);
+    rewritten.pastedChars = 7;
+    QVERIFY(DayFiguresStore(&companion).writeDays({rewritten}).ok());
+    QCOMPARE(*DayFiguresStore(&companion).day(date("2026-03-10")), rewritten); // every figure of the day, not just the first
     QVERIFY(companion.open(dir.filePath(QStringLiteral("新的写作记录.db"))));
     QVERIFY(DayFiguresStore(&companion).writeDays({figures("2026-03-11", 20, 4000)}).ok());
     QCOMPARE(DayFiguresStore(&companion).days().size(), 1);

@@ -56,6 +56,38 @@ QString load()
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().trimmed()) : QString();
 }
 
+// The desktop typing runs on one CPU: the benchmark, the X server and the window manager from the
+// start, each subject from the moment its window is up (it starts on every CPU, as it would on an
+// author's machine, so that the start-up rows keep their meaning). On this kind of virtual machine a
+// wakeup across CPUs is a trip through the host, and a process that the scheduler places apart from
+// the X server for a few seconds is charged two to five times the CPU for the same keys; which run that
+// hits is chance, and it swamped the difference between the subjects. On one CPU runs agree within
+// about 15 %.
+struct CpuPlan {
+    cpu_set_t every; // what the benchmark was given
+    int typing = -1;  // the one it keeps to
+};
+
+CpuPlan keepToOneCpu()
+{
+    CpuPlan plan;
+    CPU_ZERO(&plan.every);
+    if (::sched_getaffinity(0, sizeof plan.every, &plan.every) != 0)
+        return plan;
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0 && plan.typing < 0; --cpu) {
+        if (!CPU_ISSET(cpu, &plan.every))
+            continue;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        if (::sched_setaffinity(0, sizeof one, &one) == 0)
+            plan.typing = cpu;
+    }
+    if (plan.typing >= 0)
+        note(QStringLiteral("typing on CPU %1, with the X server and each subject once its window is up").arg(plan.typing));
+    return plan;
+}
+
 std::optional<qint64> fileSize(const QString &path)
 {
     struct stat info {};
@@ -107,7 +139,7 @@ bool measureKeyToScreen(DesktopSubject &subject, XClient &screen, const QString 
 // holds fewer than were sent, its content is as old as the first letter missing from it.
 // Then, with the CPU figures taken, `screenKeys` more for the key-to-screen time.
 std::optional<TypingRun> typeInto(DesktopSubject &subject, XClient &screen, const QString &display, int keys,
-                                  int screenKeys)
+                                  int screenKeys, int typingCpu)
 {
     TypingRun run;
     // AURVANE_DESKTOP_WRAP="perf record -o /tmp/p.data" runs the program under a profiler; the window
@@ -121,6 +153,8 @@ std::optional<TypingRun> typeInto(DesktopSubject &subject, XClient &screen, cons
         return std::nullopt;
     run.startupMs = *mapped;
     run.peakRssMb = double(atMap->peakResidentKb) / 1024;
+    if (typingCpu >= 0)
+        subject.keepToCpu(typingCpu);
     // The author goes on at the end of the chapter.
     if (!screen.typeKeyWith(kKeysymControl, kKeysymEnd))
         return std::nullopt;
@@ -209,7 +243,7 @@ struct Results {
     bool lagMeasured = false;
 };
 
-void benchTyping(const QString &display, XClient &screen, const QString &runs, Results &results)
+void benchTyping(const QString &display, XClient &screen, const QString &runs, const CpuPlan &cpus, Results &results)
 {
     const int keys = envOr("AURVANE_DESKTOP_KEYS", 150);
     const int pairs = envOr("AURVANE_DESKTOP_PAIRS", 5);
@@ -237,9 +271,11 @@ void benchTyping(const QString &display, XClient &screen, const QString &runs, R
             const Kind order[] = {Kind::BareBox, Kind::Program, Kind::BareBoxWithWrites};
             for (int turn = 0; turn < 3; ++turn) {
                 DesktopSubject subject(order[(pair + turn) % 3], display, runs);
+                if (cpus.typing >= 0)
+                    subject.startOn(cpus.every);
                 const int ownScreenKeys = subject.kind() == Kind::BareBoxWithWrites ? 0 : screenKeys;
                 const std::optional<TypingRun> run =
-                    subject.stage(text) ? typeInto(subject, screen, display, keys, ownScreenKeys) : std::nullopt;
+                    subject.stage(text) ? typeInto(subject, screen, display, keys, ownScreenKeys, cpus.typing) : std::nullopt;
                 if (!run || !run->allArrived) {
                     complete = false;
                     break;
@@ -383,33 +419,11 @@ void reportStartup(const Results &results)
     reportRow(QStringLiteral("x11_rss_startup_delta_mb"), median(results.programRss) - median(results.bareRss), 1,
               QStringLiteral("MB"), 40);
 }
-// Keeps the benchmark, and so everything it starts (the X server, the window manager, each subject),
-// to one CPU. On this kind of virtual machine a wakeup across CPUs is a trip through the host, and a
-// process that the scheduler places apart from the X server for a few seconds is charged two to five
-// times the CPU for the same keys; which run that hits is chance, and it swamped the difference
-// between the subjects. On one CPU their runs agree within about 10 %.
-void keepToOneCpu()
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0)
-        return;
-    for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu) {
-        if (!CPU_ISSET(cpu, &allowed))
-            continue;
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(cpu, &one);
-        if (::sched_setaffinity(0, sizeof one, &one) == 0)
-            note(QStringLiteral("on CPU %1 alone, with everything it starts").arg(cpu));
-        return;
-    }
-}
 } // namespace
 
 int main(int argc, char **argv)
 {
-    keepToOneCpu(); // before any thread: the threads and processes started later inherit it
+    const CpuPlan cpus = keepToOneCpu(); // before any thread: the threads and processes started later inherit it
     QCoreApplication app(argc, argv);
     const QStringList metrics{QStringLiteral("typing_cpu_10k_ratio"), QStringLiteral("typing_cpu_100k_ratio"),
                               QStringLiteral("typing_cpu_1m_ratio"), QStringLiteral("typing_cpu_10k_over_writes_ratio"),
@@ -432,7 +446,7 @@ int main(int argc, char **argv)
     note(QStringLiteral("desktop benchmarks on %1, load %2").arg(session.display(), load()));
 
     Results results;
-    benchTyping(session.display(), screen, runs, results);
+    benchTyping(session.display(), screen, runs, cpus, results);
     if (results.lagMeasured)
         reportRow(QStringLiteral("autosave_lag_ms"), results.worstLagMs, 0, QStringLiteral("ms"), 100);
     else

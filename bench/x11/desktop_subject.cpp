@@ -82,6 +82,10 @@ std::optional<double> DesktopSubject::startAndWaitMapped(XClient &screen, const 
     if (m_kind == Kind::BareBoxWithWrites)
         arguments.append(QStringLiteral("--with-writes"));
     const QString program = arguments.takeFirst();
+    if (m_startCpus) {
+        const cpu_set_t cpus = *m_startCpus;
+        m_process.setChildProcessModifier([cpus] { ::sched_setaffinity(0, sizeof cpus, &cpus); });
+    }
     const auto start = Clock::now();
     m_process.start(program, arguments);
     if (!m_process.waitForStarted())
@@ -96,6 +100,16 @@ std::optional<double> DesktopSubject::startAndWaitMapped(XClient &screen, const 
         QThread::usleep(500);
     }
     return std::nullopt;
+}
+
+void DesktopSubject::keepToCpu(int cpu) const
+{
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid());
+    for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        ::sched_setaffinity(pid_t(task.toInt()), sizeof one, &one);
 }
 
 uint32_t DesktopSubject::window(XClient &screen) const

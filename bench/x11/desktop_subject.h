@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include <sched.h>
+
 namespace aurvane::bench {
 
 // One process a desktop benchmark types into: the real program in a program directory of its own,
@@ -31,6 +33,10 @@ public:
     // Starts the process (under `wrapper`, a command such as strace, when given) and waits until
     // its window is viewable on the screen. Gives the milliseconds from the start to that moment.
     std::optional<double> startAndWaitMapped(XClient &screen, const QStringList &wrapper = {});
+    // The CPUs the process starts on, when they should differ from the benchmark's own.
+    void startOn(const cpu_set_t &cpus) { m_startCpus = cpus; }
+    // Keeps every thread of the process, and so the threads it starts later, to `cpu`.
+    void keepToCpu(int cpu) const;
     qint64 pid() const { return m_process.processId(); }
     // Its window on the screen (0 when it is not up).
     uint32_t window(XClient &screen) const;
@@ -49,6 +55,7 @@ private:
     QTemporaryDir m_dir;
     QProcess m_process;
     QString m_chapterText;
+    std::optional<cpu_set_t> m_startCpus;
 };
 
 } // namespace aurvane::bench

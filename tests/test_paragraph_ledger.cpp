@@ -16,6 +16,8 @@ void expectLedgerOf(const ParagraphLedger &ledger, const QString &text, const QS
 {
     QCOMPARE(ledger.bytes(), toDiskText(stored));
     QCOMPARE(ledger.bytesWithoutLeadingSpaces().toByteArray(), toDiskText(withoutLeadingSpaces(stored)));
+    const QStringView leading = QStringView(stored).first(stored.size() - withoutLeadingSpaces(stored).size());
+    QCOMPARE(ledger.leadingFullWidthSpaces(), leading.count(QChar(0x3000)));
     QCOMPARE(ledger.totals().characters, qint64(liveCount(text)));
     QCOMPARE(ledger.totals(), dayCount(text));
     const QList<QStringView> paragraphs = QStringView(text).split(u'\n');

@@ -40,6 +40,7 @@ public:
     // Exactly toDiskText(edit->toPlainText()).
     const QByteArray &bytes() const { return m_ledger.bytes(); }
     QByteArrayView bytesWithoutLeadingSpaces() const { return m_ledger.bytesWithoutLeadingSpaces(); }
+    qsizetype leadingFullWidthSpaces() const { return m_ledger.leadingFullWidthSpaces(); }
     quint64 revision() const { return m_ledger.revision(); }
 
     // Tells the ledger the text the box is about to be given as a whole (a chapter being loaded), so

@@ -7,7 +7,6 @@
 #include "writer/chapter_text_edit.h"
 
 #include <QDateTime>
-#include <QTextDocument>
 
 namespace aurvane {
 
@@ -69,10 +68,8 @@ void DayRecorder::attach(ChapterTextEdit *content, ChapterParagraphs *paragraphs
     connect(content, &ChapterTextEdit::authorEdited, this, &DayRecorder::onEdited);
     // Today's figure follows the change at once, so that it is drawn with the key that changed it
     // (a repaint of its own at the tick costs more than the key on a real display); the tick writes it.
-    connect(paragraphs, &ChapterParagraphs::changed, this, [this](const ParagraphChange &change) {
+    connect(paragraphs, &ChapterParagraphs::changed, this, [this] {
         m_boxChanged = true;
-        if (change.first == 0)
-            m_leadingKnown = false; // the first paragraph, which holds the leading spaces, changed
         m_tracker.setNovelTotal(novelTotal());
         reportIfChanged();
     });
@@ -83,21 +80,9 @@ DayCount DayRecorder::boxCount() const
     if (!m_content || !m_paragraphs)
         return {};
     // As the chapter update stores the text: without its leading spaces, of which the full-width ones
-    // count (and are no punctuation). Only they are looked at, not the whole text.
-    if (!m_leadingKnown) {
-        const QTextDocument *document = m_content->document();
-        m_leadingFullWidth = 0;
-        for (int i = 0; i < document->characterCount(); ++i) {
-            const QChar ch = document->characterAt(i);
-            if (ch == QChar(0x3000))
-                ++m_leadingFullWidth;
-            else if (ch != u' ')
-                break;
-        }
-        m_leadingKnown = true;
-    }
+    // count (and are no punctuation).
     DayCount count = m_paragraphs->totals();
-    count.characters -= m_leadingFullWidth;
+    count.characters -= m_paragraphs->leadingFullWidthSpaces();
     return count;
 }
 

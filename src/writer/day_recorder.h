@@ -96,10 +96,6 @@ private:
     DayCount m_shown;  // the box's chapter at its last count
     bool m_hasShown = false;
     bool m_boxChanged = false;
-    // The full-width spaces leading the chapter on screen, found again only when its first paragraph
-    // changes (boxCount() is asked at every key).
-    mutable qint64 m_leadingFullWidth = 0;
-    mutable bool m_leadingKnown = false;
     DayFigures m_lastReported;
     QString m_writeError;
     QString m_notice;

@@ -182,20 +182,35 @@ qsizetype ParagraphLedger::replace(int first, int oldCount, const QStringList &p
     return offset + same;
 }
 
+namespace {
+// Walks the spaces at the start of the stored text: 0x20, or A1 A1 for U+3000; no other character's
+// bytes begin with either there. Gives where they end and how many were full-width.
+std::pair<qsizetype, qsizetype> leadingSpaces(const QByteArray &bytes)
+{
+    qsizetype start = 0;
+    qsizetype fullWidth = 0;
+    while (start < bytes.size()) {
+        if (bytes.at(start) == ' ') {
+            start += 1;
+        } else if (start + 1 < bytes.size() && quint8(bytes.at(start)) == 0xa1 && quint8(bytes.at(start + 1)) == 0xa1) {
+            start += 2;
+            ++fullWidth;
+        } else {
+            break;
+        }
+    }
+    return {start, fullWidth};
+}
+} // namespace
+
 QByteArrayView ParagraphLedger::bytesWithoutLeadingSpaces() const
 {
-    // Spaces are whole characters at the start: 0x20, or A1 A1 for U+3000; no other character's
-    // bytes begin with either there.
-    qsizetype start = 0;
-    while (start < m_bytes.size()) {
-        if (m_bytes.at(start) == ' ')
-            start += 1;
-        else if (start + 1 < m_bytes.size() && quint8(m_bytes.at(start)) == 0xa1 && quint8(m_bytes.at(start + 1)) == 0xa1)
-            start += 2;
-        else
-            break;
-    }
-    return QByteArrayView(m_bytes).sliced(start);
+    return QByteArrayView(m_bytes).sliced(leadingSpaces(m_bytes).first);
+}
+
+qsizetype ParagraphLedger::leadingFullWidthSpaces() const
+{
+    return leadingSpaces(m_bytes).second;
 }
 
 } // namespace aurvane

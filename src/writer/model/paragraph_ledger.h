@@ -46,6 +46,8 @@ public:
     const QByteArray &bytes() const { return m_bytes; }
     // The same without the text's leading spaces (ASCII and full-width), as the chapter record holds it.
     QByteArrayView bytesWithoutLeadingSpaces() const;
+    // How many of those leading spaces are full-width (U+3000): they count as characters.
+    qsizetype leadingFullWidthSpaces() const;
     // Where paragraph `index` starts in bytes().
     qsizetype byteOffset(int index) const;
     // Counts the changes: equal revisions, equal chapter.

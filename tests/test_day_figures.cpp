@@ -256,6 +256,14 @@ void DayFiguresTest::tablesAreCreatedOnceAndKeepRows()
              QStringLiteral("day TEXT, net_chars INTEGER, typed_chars INTEGER, pasted_chars INTEGER, "
                             "active_seconds INTEGER, goal INTEGER"));
     sqlite3_finalize(columns);
+    // Its days are ISO dates, so that BETWEEN and ORDER BY on the text follow the calendar.
+    sqlite3_stmt *keys = nullptr;
+    sqlite3_prepare_v2(database.db, "SELECT group_concat(day, ' ') FROM (SELECT day FROM days ORDER BY day)", -1, &keys,
+                       nullptr);
+    QCOMPARE(sqlite3_step(keys), SQLITE_ROW);
+    QCOMPARE(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(keys, 0))),
+             QStringLiteral("2026-03-09 2026-03-10"));
+    sqlite3_finalize(keys);
 }
 
 void DayFiguresTest::companionDatabaseBringsTheTables()

@@ -16,9 +16,22 @@ const Setting<bool> kCountPunctuation{"days/count_punctuation", true};
 namespace {
 const char *const kDayColumns = "day, net_chars, typed_chars, pasted_chars, active_seconds, goal";
 
+// The day's key as the table holds it, yyyy-MM-dd; written at every tick, so without a QString.
 QByteArray dayText(QDate date)
 {
-    return date.toString(Qt::ISODate).toLatin1();
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (!date.isValid() || year < 0 || year > 9999) // as QDate::toString(Qt::ISODate) gives no text
+        return {};
+    char text[11];
+    const int digits[] = {year / 1000,  year / 100 % 10, year / 10 % 10, year % 10,
+                          month / 10, month % 10,      day / 10,       day % 10};
+    const int at[] = {0, 1, 2, 3, 5, 6, 8, 9};
+    for (int i = 0; i < 8; ++i)
+        text[at[i]] = char('0' + digits[i]);
+    text[4] = text[7] = '-';
+    text[10] = '\0';
+    return QByteArray(text, 10);
 }
 
 DayFigures readDay(sqlite3_stmt *row)
@@ -108,11 +121,11 @@ Result<> DayFiguresStore::writeDays(const QList<DayFigures> &days)
         return failure("写入");
     // Today's row is written at every tick of typing: updated where it stands (a REPLACE would delete
     // it and insert it anew, in the table and in its key's index).
-    const QByteArray sql = QByteArray("INSERT INTO days(") + kDayColumns
-                           + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(day) DO UPDATE SET"
-                             " net_chars = excluded.net_chars, typed_chars = excluded.typed_chars,"
-                             " pasted_chars = excluded.pasted_chars, active_seconds = excluded.active_seconds,"
-                             " goal = excluded.goal";
+    static const QByteArray sql = QByteArray("INSERT INTO days(") + kDayColumns
+                                  + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT(day) DO UPDATE SET"
+                                    " net_chars = excluded.net_chars, typed_chars = excluded.typed_chars,"
+                                    " pasted_chars = excluded.pasted_chars, active_seconds = excluded.active_seconds,"
+                                    " goal = excluded.goal";
     SqliteStatement ownStatement(m_keeper ? nullptr : m_db, sql.constData());
     sqlite3_stmt *const write = m_keeper ? m_keeper->keptStatement(sql.constData()) : ownStatement.handle();
     if (!write)

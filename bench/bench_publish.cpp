@@ -2,6 +2,7 @@
 // list, and reading and building that list.
 #include "bench_report.h"
 #include "chapter_text.h"
+#include "corpus.h"
 #include "timing.h"
 #include "writer_harness.h"
 
@@ -27,11 +28,11 @@ constexpr int kLayoutRuns = 21;
 constexpr int kCheckRuns = 7;
 constexpr int kLoadRuns = 21;
 
-// The two classics of the shared corpus, or generated chapters where it is not at hand.
+// The two classics of the corpus, or generated chapters where it is not at hand.
 QString realText(qsizetype length)
 {
     QString text;
-    const QString folder = qEnvironmentVariable("AURVANE_CORPUS", QStringLiteral("/work/shared/corpus"));
+    const QString folder = test::corpusFolder();
     for (const QString &name : {QStringLiteral("红楼梦.txt"), QStringLiteral("三国演义.txt")}) {
         QFile file(folder + u'/' + name);
         if (file.open(QIODevice::ReadOnly))

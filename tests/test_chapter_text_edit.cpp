@@ -149,7 +149,7 @@ void ChapterTextEditTest::screenMatchesTheBoxDrawnWholeAfterEachEdit()
     QFETCH(bool, undo);
     const QString text = chapterText();
     if (text.isEmpty())
-        QSKIP("the shared corpus is missing");
+        QSKIP("the corpus is missing");
     LongParagraphWindow window(text);
     QVERIFY2(window.open(), "no paragraph of four lines in the box");
     test::WritingHost &host = window.host;
@@ -199,7 +199,7 @@ void ChapterTextEditTest::keyAtTheEndOfALongParagraphLeavesTheLinesAboveAlone()
 {
     const QString text = chapterText();
     if (text.isEmpty())
-        QSKIP("the shared corpus is missing");
+        QSKIP("the corpus is missing");
     LongParagraphWindow window(text);
     QVERIFY2(window.open(), "no paragraph of four lines in the box");
     QPlainTextEdit *box = window.host.content;

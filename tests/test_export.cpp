@@ -309,7 +309,7 @@ void ExportTest::epubPassesEpubcheckAndReadsBack()
         QSKIP("epubcheck (and java) is not installed (scripts/install-deps.sh installs it)");
     Chapters chapters = corpusNovel(QStringLiteral("三国演义.txt"));
     if (chapters.isEmpty())
-        QSKIP("the corpus (shared/corpus/三国演义.txt) is not there");
+        QSKIP("the corpus (tests/data/corpus/三国演义.txt) is not there");
     chapters += kHostile;
     test::ProgramDirFixture dir;
     createNovel(dir, chapters);
@@ -674,7 +674,7 @@ void ExportTest::windowStaysResponsiveDuringALongExport()
 {
     Chapters novel = corpusNovel(QStringLiteral("红楼梦.txt")) + corpusNovel(QStringLiteral("三国演义.txt"));
     if (novel.isEmpty())
-        QSKIP("the corpus (shared/corpus) is not there");
+        QSKIP("the corpus (tests/data/corpus) is not there");
     Chapters stored;
     for (int round = 0; round < 2; ++round) {
         for (const auto &[name, text] : novel)

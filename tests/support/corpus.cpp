@@ -10,9 +10,8 @@ namespace aurvane::test {
 
 QString corpusFolder()
 {
-    QStringList candidates{qEnvironmentVariable("AURVANE_CORPUS")};
-    for (const char *relative : {"/../shared/corpus", "/../../shared/corpus", "/../../../shared/corpus"})
-        candidates.append(QStringLiteral(AURVANE_SOURCE_DIR) + QLatin1String(relative));
+    const QStringList candidates{qEnvironmentVariable("AURVANE_CORPUS"),
+                                 QStringLiteral(AURVANE_SOURCE_DIR "/tests/data/corpus")};
     for (const QString &folder : candidates) {
         if (!folder.isEmpty() && QFile::exists(folder + QStringLiteral("/三国演义.txt")))
             return QDir::cleanPath(folder);

@@ -12,7 +12,7 @@ struct CorpusChapter {
     QString text; // widget form (LF), without its leading indent, as the program stores a chapter
 };
 
-// The corpus folder (AURVANE_CORPUS, or ../shared/corpus beside the source tree); empty when missing.
+// The corpus folder (AURVANE_CORPUS, or tests/data/corpus in the source tree); empty when missing.
 QString corpusFolder();
 // The chapters of one book, e.g. "三国演义.txt"; empty when the file is missing.
 QList<CorpusChapter> corpusChapters(const QString &fileName);

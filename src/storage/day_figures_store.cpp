@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+
 namespace aurvane {
 
 const Setting<int> kDailyGoal{"days/goal", DaySettings::kDefaultGoal,
@@ -24,13 +26,7 @@ QByteArray dayText(QDate date)
     if (!date.isValid() || year < 0 || year > 9999) // as QDate::toString(Qt::ISODate) gives no text
         return {};
     char text[11];
-    const int digits[] = {year / 1000,  year / 100 % 10, year / 10 % 10, year % 10,
-                          month / 10, month % 10,      day / 10,       day % 10};
-    const int at[] = {0, 1, 2, 3, 5, 6, 8, 9};
-    for (int i = 0; i < 8; ++i)
-        text[at[i]] = char('0' + digits[i]);
-    text[4] = text[7] = '-';
-    text[10] = '\0';
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
     return QByteArray(text, 10);
 }
 
